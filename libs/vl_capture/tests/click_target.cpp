@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t kRate = 48000;
 constexpr std::uint32_t kChunk = kRate / 400;  // 2.5 ms per write
+constexpr std::size_t kTimedAfter = 20;         // pieces of a tone's own stream before its timing is asked
 
 // The helper's own reactions (repaint, tone) are not what the tests measure: on a loaded
 // machine they run ahead of everything else where the system allows it (as root).
@@ -149,8 +150,10 @@ void ClickTarget::note_tone_due(int played, double due_ms) {
   if (played <= int(clicks_.size())) clicks_[std::size_t(played - 1)].tone_ms = due_ms;
 }
 
-// Each tone on a stream of its own: it starts playing with its first 2.5 ms piece, and that
-// piece's first sample leaves the sink the stream's latency after the write, less the piece.
+// Each tone on a stream of its own: it starts playing with its first 2.5 ms piece. Some pieces in,
+// once the stream plays and the server has told its timing (the first answer may be from before
+// it played), the last piece written leaves the sink the stream's latency later, and the tone's
+// first sample as many pieces before.
 void ClickTarget::run_tone_streams() {
   run_first();
   tone_ready_ = true;
@@ -176,10 +179,10 @@ void ClickTarget::run_tone_streams() {
       for (std::size_t k = 0; k < kChunk; ++k)
         chunk[k] = 0.6f * float(std::sin(2 * M_PI * kToneHz * double(at + k) / kRate));
       if (pa_simple_write(s, chunk.data(), chunk.size() * sizeof(float), &err) < 0) break;
-      if (at == 0) {
+      if (at == kTimedAfter * kChunk) {
         const pa_usec_t latency = pa_simple_get_latency(s, &err);
         const double queued = latency == pa_usec_t(-1) ? 0 : double(latency) / 1000.0;
-        note_tone_due(played, process_time_ms() + queued - 1000.0 * kChunk / kRate);
+        note_tone_due(played, process_time_ms() + queued - 1000.0 * double(at + kChunk) / kRate);
       }
     }
     (void)pa_simple_drain(s, &err);

@@ -39,8 +39,10 @@ constexpr double kFrame = 1.0 / kFps;
 constexpr double kRepaint = 0.01;
 // How near the system audio puts a tone to the moment it left the sink: within one of the
 // capture's 10 ms buffers and the player's 2.5 ms chunks, so a buffer stamped a buffer's length
-// early shows.
+// early shows. On a sink that idles, within a frame at 60 fps (the microphone remapped from its
+// monitor adds its own block).
 constexpr double kToneStamp = 0.012;
+constexpr double kIdleToneStamp = 1.0 / 60;
 
 // The cores this process may run on: under taskset or in a container fewer than the machine
 // has, and hardware_concurrency counts the machine's. A loop for each of the machine's cores on
@@ -179,6 +181,10 @@ void record_and_check(bool loaded, Sink sink = Sink::Busy) {
     BusyCores busy(loaded);
     auto recorder = Recorder::start(o, nullptr);
     ASSERT_TRUE(recorder) << recorder.error().fmt();
+    // The sink renders in short blocks once the recorder listens, after the block it was on.
+    if (sink == Sink::Idle) {
+      ASSERT_TRUE(pulse.await_short_blocks());
+    }
     for (int session = 0; session < 2; ++session) {
       if (session == 1) {
         ASSERT_TRUE(recorder->start_session());
@@ -250,7 +256,7 @@ void record_and_check(bool loaded, Sink sink = Sink::Busy) {
         if (std::fabs(onset - due) < std::fabs(nearest - due)) nearest = onset;
       std::printf("%s session %d click %zu: tone heard %+.1f ms from when it left the sink\n", track.track, session, k,
                   (nearest - due) * 1000);
-      EXPECT_NEAR(nearest, due, kToneStamp);
+      EXPECT_NEAR(nearest, due, sink == Sink::Busy ? kToneStamp : kIdleToneStamp);
       EXPECT_NEAR(nearest, t, 0.05);
     }
     EXPECT_EQ(onsets.size(), downs.size());

@@ -90,6 +90,11 @@ bool PulseServer::make_default_source(const std::string& source) {
   return done && done->exit_code == 0;
 }
 
+bool PulseServer::await_short_blocks() const {
+  auto host = audio::open_pulse_host();
+  return host && delivers_short_blocks(host->default_output(), std::chrono::steady_clock::now() + kStartWait);
+}
+
 PulseServer::~PulseServer() {
   if (listener_) {
     listener_->kill();

@@ -45,6 +45,10 @@ class PulseServer {
   bool ok() const { return ok_; }
   /// The server's process id, -1 when it did not start.
   pid_t pid() const { return server_ ? server_->pid() : -1; }
+  /// Waits (up to a loaded machine's start-up wait) until the sink's monitor hands a stream of
+  /// its own short buffers: an idle sink first plays out the long block it was rendering, and
+  /// whatever is played into it meanwhile comes after that block. False when it never does.
+  bool await_short_blocks() const;
   /// What the server wrote to its standard error (for a test's failure message).
   std::string log() const;
 
