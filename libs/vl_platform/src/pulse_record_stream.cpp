@@ -49,7 +49,9 @@ vl::Result<void, AudioError> PulseRecordStream::connect(const std::string& sourc
   const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate_, static_cast<std::uint8_t>(channels_)};
   if (!pa_sample_spec_valid(&spec)) return vl::Err(AudioError{ErrorKind::ConfigNotSupported, ""});
   loop_ = pa_threaded_mainloop_new();
-  if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) return vl::Err(pulse_error(PA_ERR_INTERNAL));
+  if (!loop_) return vl::Err(pulse_error(PA_ERR_INTERNAL));
+  pa_threaded_mainloop_set_name(loop_, kReaderThreadName);
+  if (pa_threaded_mainloop_start(loop_) < 0) return vl::Err(pulse_error(PA_ERR_INTERNAL));
   Locked lock(loop_);
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vorelle");
   if (!context_) return vl::Err(pulse_error(PA_ERR_INTERNAL));
@@ -112,7 +114,11 @@ vl::Result<void, AudioError> PulseRecordStream::play() {
 }
 
 // The timing the server last sent may be from before a change (the stream corked, samples
-// dropped while no one read): fragments wait in the stream until a fresh one comes.
+// dropped while no one read): fragments wait in the stream until a fresh one comes. A server
+// whose queue for the stream filled up while no one read it keeps the oldest samples and drops
+// the newest, and its timing counts the stream as if nothing was lost: what it had queued up to
+// the update (its write index then) follows on from what was read before, and the timing places
+// what comes after. (A loss inside a long stall is so put where the reads catch up.)
 void PulseRecordStream::refresh_timing() {
   timing_fresh_ = false;
   pa_operation* op = pa_stream_update_timing_info(
@@ -120,6 +126,9 @@ void PulseRecordStream::refresh_timing() {
       [](pa_stream*, int, void* self) {
         auto* me = static_cast<PulseRecordStream*>(self);
         me->timing_fresh_ = true;
+        // What the server had queued before this update follows on from what was read before.
+        const pa_timing_info* timing = pa_stream_get_timing_info(me->stream_);
+        if (me->next_captured_ && timing && !timing->write_index_corrupt) me->read_on_until_ = timing->write_index;
         me->last_read_ = std::chrono::steady_clock::now();
         me->on_readable();
       },
@@ -168,7 +177,11 @@ void PulseRecordStream::on_readable() {
     // Stamped from the last timing update as it was (the server's interpolation holds its time
     // from running back, which keeps a stale early guess for as long as it was wrong).
     const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-    if (timing && pa_stream_get_latency(stream_, &latency, &negative) == 0) {
+    if (read_on_until_ && timing && !timing->read_index_corrupt && timing->read_index >= *read_on_until_)
+      read_on_until_.reset();
+    if (read_on_until_ && next_captured_) {
+      first = *next_captured_;
+    } else if (timing && pa_stream_get_latency(stream_, &latency, &negative) == 0) {
       const auto by = std::chrono::microseconds(latency);
       const auto at = now - std::chrono::microseconds(pa_timeval_age(&timing->timestamp));
       first = negative ? at + by : at - by;

@@ -22,6 +22,9 @@
 
 namespace vl_platform::audio::detail {
 
+// The name of the thread that reads a recording (what `ps -L` shows).
+inline constexpr const char* kReaderThreadName = "vl-pulse-read";
+
 class PulseRecordStream final : public Stream {
  public:
   // Connects a corked recording of `source` in 32-bit float with `config`'s rate and channels,
@@ -57,6 +60,8 @@ class PulseRecordStream final : public Stream {
   // When the frame after the last one delivered was captured, for a fragment with no timing yet.
   std::optional<std::chrono::steady_clock::time_point> next_captured_;
   bool timing_fresh_ = false;
+  // After a stall, the stream's byte index up to which fragments follow on from the last one.
+  std::optional<std::int64_t> read_on_until_;
   std::optional<std::chrono::steady_clock::time_point> last_read_;
 };
 
