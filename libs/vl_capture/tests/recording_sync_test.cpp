@@ -361,7 +361,9 @@ TEST(RecordingSync, TonesAfterAStarvedReaderAreHeardWhereTheyWerePlayed) {
     std::printf("click %zu at %.3f s: tone heard %+.1f ms from when it left the sink\n", n, due, (nearest - due) * 1000);
     // The first tone was read before the hold, the last ones after it: in step. (Those played
     // while it lasted may be lost, or put before a loss the server's timing did not place.)
-    if (n == 0 || n >= clicks_before_release) EXPECT_NEAR(nearest, due, kIdleToneStamp) << "click " << n;
+    if (n == 0 || n >= clicks_before_release) {
+      EXPECT_NEAR(nearest, due, kIdleToneStamp) << "click " << n;
+    }
   }
   const std::string log = testing::read_text(dir / kLogFileName);
   EXPECT_NE(log.find("[SystemAudioRecorder] Samples were lost; silence keeps their place. gapMs="), std::string::npos)
