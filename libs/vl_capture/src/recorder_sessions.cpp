@@ -16,9 +16,9 @@ namespace vl_capture {
 namespace detail {
 namespace {
 
-// An audio writer holds back its newest samples (AudioWriter::kHeldBackMs): told its end later
-// than this after it, it may have written past it.
-constexpr double kAudioHeldBackMs = AudioWriter::kHeldBackMs / 2;
+// An audio writer holds back its newest samples (AudioWriter::kHeldBackMs, less the time they
+// take to reach it): told its end later than this after it, it may have written past it.
+constexpr double kAudioHeldBackMs = AudioWriter::kHeldBackMs - 100;
 
 }  // namespace
 
