@@ -53,12 +53,13 @@ std::vector<float> reduce_channels(std::vector<float> samples, std::size_t devic
   return out;
 }
 
-double buffer_timestamp(double now_ms, const layer::CallbackInfo& info, std::size_t samples,
-                        std::size_t device_channels, std::uint32_t rate) {
-  const double latency =
-      info.capture <= info.callback ? std::chrono::duration<double, std::milli>(info.callback - info.capture).count() : 0.0;
+double buffer_timestamp(const layer::CallbackInfo& info, std::size_t samples, std::size_t device_channels,
+                        std::uint32_t rate) {
+  // For a monitor of a sink the capture comes after the callback: its samples are handed over
+  // before they are played.
+  const double captured = std::chrono::duration<double, std::milli>(info.capture - process_start()).count();
   const std::size_t frames = samples / std::max<std::size_t>(device_channels, 1);
-  return now_ms - latency - double(frames) / double(rate) * 1000.0;
+  return captured - double(frames) / double(rate) * 1000.0;
 }
 
 float peak_level(const std::vector<float>& samples) {
@@ -71,8 +72,7 @@ layer::DataCallback sample_callback(Sender<AudioWriter::Message> writer, std::si
                                     std::uint32_t rate, std::shared_ptr<std::atomic<float>> level) {
   return [writer = std::move(writer), device_channels, rate, level = std::move(level)](
              const layer::InputBuffer& buffer, const layer::CallbackInfo& info) {
-    const double now = process_time_ms();
-    const double timestamp = buffer_timestamp(now, info, buffer.samples, device_channels, rate);
+    const double timestamp = buffer_timestamp(info, buffer.samples, device_channels, rate);
     std::vector<float> samples = reduce_channels(to_float(buffer), device_channels);
     if (level) level->store(peak_level(samples), std::memory_order_relaxed);
     (void)writer.send(AudioWriter::Message{AudioWriter::Samples{std::move(samples), timestamp}});

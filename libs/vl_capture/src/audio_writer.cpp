@@ -19,8 +19,13 @@ constexpr std::string_view kStopped = "audio writer stopped";
 constexpr std::size_t kSilenceChunk = 1 << 16;
 // Samples held before the session's time 0 is known; beyond this the writer begins by itself.
 constexpr double kMostHeldSeconds = 10;
-// The newest samples are kept back this long before they go to the file.
-constexpr double kRecentSeconds = 2;
+// The newest samples are kept back this long before they go to the file: a fragment, so that a
+// writer killed or hung loses no more than that.
+constexpr double kRecentSeconds = AudioWriter::kHeldBackMs / 1000.0;
+// A chunk whose stamp puts it further than this from where the file has come to is placed by its
+// stamp: samples the reader could not take in time (lost at the server) become silence of their
+// length, and samples stamped before what is written already are dropped.
+constexpr double kOutOfStepMs = 10;
 // A later chunk whose stamp puts the first sample earlier than this moves the session's sound
 // earlier, while none of it is in the file yet.
 constexpr double kEarlierByMs = 0.5;
@@ -165,6 +170,9 @@ struct WriterState {
     std::uint64_t lead = 0;
     if (aligned) {
       place_earlier(m);
+      const auto placed = place_by_stamp(m);
+      lead = placed.lead;
+      rest = rest.subspan(std::min<std::size_t>(rest.size(), std::size_t(placed.skip)));
     } else {
       const auto a = audio::align_first_chunk(m.timestamp_ms, session_start_ms, m.samples.size(), rate, channels);
       if (!a) return;
@@ -179,6 +187,14 @@ struct WriterState {
     frames_since_first += m.samples.size() / ch();
     frames_written += rest.size() / ch() + lead;
     if (!child) return;
+    if (lead > kSilenceChunk) {  // a long gap goes to the file at once, not through `recent`
+      flush_recent(recent.size());
+      frames_written -= lead;
+      if (!write_silence(lead * ch())) return;
+      frames_written += lead;
+      lead = 0;
+      flushed = true;
+    }
     // The newest samples wait in `recent`: the session's end may come before them.
     recent.insert(recent.end(), std::size_t(lead * ch()), 0.0f);
     recent.insert(recent.end(), rest.begin(), rest.end());
@@ -202,6 +218,32 @@ struct WriterState {
     char by[32];
     std::snprintf(by, sizeof by, "%.1f", double(frames) * 1000.0 / rate);
     log.debug(component, std::string("Placed the session's sound earlier. byMs=") + by);
+  }
+
+  // Where a later chunk goes against what the file holds so far (counted in frames from the
+  // session's start): silence before it when its stamp is later, its front dropped when earlier.
+  audio::Alignment place_by_stamp(const AudioWriter::Samples& m) {
+    audio::Alignment a;
+    const double due = (m.timestamp_ms - session_start_ms) * rate / 1000.0;
+    const double off = due - double(frames_written);
+    if (std::fabs(off) * 1000.0 / rate <= kOutOfStepMs) return a;
+    char at[64];
+    std::snprintf(at, sizeof at, "gapMs=%.1f atMs=%.1f", off * 1000.0 / rate, double(frames_written) * 1000.0 / rate);
+    if (off > 0) {
+      a.lead = to_count(off);
+      log.warning(component, std::string("Samples were lost; silence keeps their place. ") + at);
+    } else {
+      // The newer stamp is taken: what is still held back gives way first (its stamp came late),
+      // then the chunk's own front.
+      std::uint64_t over = to_count(-off);
+      const std::uint64_t held_back = std::min<std::uint64_t>(over, recent.size() / ch());
+      recent.resize(recent.size() - std::size_t(held_back * ch()));
+      frames_written -= held_back;
+      over -= held_back;
+      a.skip = std::min<std::uint64_t>(over, m.samples.size() / ch()) * ch();
+      log.warning(component, std::string("Samples came stamped before what was written; dropped. ") + at);
+    }
+    return a;
   }
 
   // Writes the first `samples` of `recent`.

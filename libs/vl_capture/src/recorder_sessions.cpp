@@ -8,6 +8,7 @@
 #include "take_over.h"
 #include "vl_capture/disk_room.h"
 #include "vl_capture/kept_tracks.h"
+#include "vl_capture/audio_writer.h"
 #include "vl_recording/file_names.h"
 #include "vl_recording/metadata/metadata_writer.h"
 
@@ -15,9 +16,9 @@ namespace vl_capture {
 namespace detail {
 namespace {
 
-// An audio writer holds back its newest samples (AudioWriter), less than this: told its end
-// later than this after it, it has written past it.
-constexpr double kAudioHeldBackMs = 1000;
+// An audio writer holds back its newest samples (AudioWriter::kHeldBackMs, less the time they
+// take to reach it): told its end later than this after it, it may have written past it.
+constexpr double kAudioHeldBackMs = AudioWriter::kHeldBackMs - 100;
 
 }  // namespace
 

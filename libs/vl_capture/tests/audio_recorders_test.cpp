@@ -40,13 +40,15 @@ TEST(AudioSamples, ConvertedToFloatAndAtMostTwoChannels) {
 }
 
 TEST(AudioSamples, StampIsTheFirstFramesProcessTime) {
-  const auto t = std::chrono::steady_clock::now();
+  const auto t = process_start() + std::chrono::seconds(1);
+  // 480 stereo frames at 48 kHz is 10 ms, the last captured 5 ms before the callback; the clock
+  // at the callback does not count (the thread may have been held up after the stamp).
   const layer::CallbackInfo late{t, t - std::chrono::milliseconds(5)};
-  // 480 stereo frames at 48 kHz is 10 ms, and 5 ms passed between capture and callback.
-  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, late, 960, 2, 48000), 985);
-  const layer::CallbackInfo odd{t, t + std::chrono::milliseconds(5)};  // capture after callback: no latency
-  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, odd, 960, 2, 48000), 990);
-  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(1000, odd, 2, 6, 48000), 1000);
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(late, 960, 2, 48000), 985);
+  // A sink's monitor hands its samples over before they are played: the capture comes after.
+  const layer::CallbackInfo ahead{t, t + std::chrono::milliseconds(5)};
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(ahead, 960, 2, 48000), 995);
+  EXPECT_DOUBLE_EQ(audio::buffer_timestamp(ahead, 2, 6, 48000), 1005);
 }
 
 std::shared_ptr<layer::SyntheticHost> host_with(layer::SyntheticDeviceSpec mic) {

@@ -113,7 +113,7 @@ TEST(AudioWriter, AnFfmpegThatEndsByItselfIsToldAsItsFailure) {
   ::kill(ffmpeg[0], SIGKILL);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (int s = 1; !writer->failure() && std::chrono::steady_clock::now() < until; ++s) {
-    writer->send_samples(tone, start + 1000.0 * s);  // past the two seconds kept back: written
+    writer->send_samples(tone, start + 1000.0 * s);  // past the half second kept back: written
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(writer->failure(), "ffmpeg exited with exit code: 137");
@@ -123,8 +123,8 @@ TEST(AudioWriter, AnFfmpegThatEndsByItselfIsToldAsItsFailure) {
   writer->stop();
 }
 
-// Four seconds of tone from the session's start: the writer keeps the newest two back, so two
-// go to its ffmpeg. Returns once the file holds the fragments of those two seconds but the last.
+// Four seconds of tone from the session's start: the writer keeps the newest half second back,
+// so three and a half go to its ffmpeg. Returns once the file holds a second and a half.
 void feed_four_seconds(AudioWriter& writer, const std::filesystem::path& file, double start) {
   const std::vector<float> tone = tone_second();
   for (int s = 0; s < 4; ++s) writer.send_samples(tone, start + 1000.0 * s);
@@ -164,10 +164,11 @@ TEST(AudioWriter, AStoppedFfmpegIsEndedAndWhatItWroteIsKept) {
     if (!gone) ::kill(ffmpeg[0], SIGKILL);
     EXPECT_TRUE(gone) << "the stopped ffmpeg was left";
     EXPECT_TRUE(writer->end_session(process_time_ms()));
-    // What reached it before the stop: two seconds, but for the fragment it had not closed.
+    // What reached it before the stop: at most three and a half seconds, but for the fragment it
+    // had not closed.
     const double kept_s = testing::number(testing::probe(dir / "hung.m4a"), "duration");
     EXPECT_GE(kept_s, 1.45);
-    EXPECT_LE(kept_s, 2.1);
+    EXPECT_LE(kept_s, 3.55);
     ASSERT_TRUE(writer->start_session(dir / "next.m4a"));
     EXPECT_EQ(writer->failure(), std::nullopt);
     writer->stop();
@@ -263,6 +264,72 @@ TEST(AudioWriter, AFirstStampThatCameLateIsMendedByTheStampsAfterIt) {
   std::size_t onset = 0;
   while (onset < samples.size() && std::fabs(samples[onset]) < 0.2f) ++onset;
   EXPECT_NEAR(double(onset) / 48.0, 500.0, 3.0);
+}
+
+// Where each tone of a decoded track begins, in seconds: a loud sample after a quiet 50 ms.
+std::vector<double> tone_starts(const std::vector<float>& samples) {
+  std::vector<double> out;
+  std::size_t quiet = 2400;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const bool loud = std::fabs(samples[i]) > 0.2f;
+    if (loud && quiet >= 2400) out.push_back(double(i) / 48000.0);
+    quiet = loud ? 0 : quiet + 1;
+  }
+  return out;
+}
+
+// A reader held up (the program starved) loses what the server could not keep: the samples after
+// the loss are stamped where they were captured, and go there, the loss kept as silence of its
+// length and named in the log; a stamp a few milliseconds off is no loss.
+TEST(AudioWriter, SamplesLostWhileTheReaderWasHeldUpAreKeptAsSilenceOfTheirLength) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "SystemAudioRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "lost.m4a"));
+  const double start = process_time_ms();
+  ASSERT_TRUE(writer->begin_session(start));
+  const std::vector<float> silence(24000, 0.0f), tone = tone_second();
+  writer->send_samples(tone, start);                  // 0 .. 1 s
+  writer->send_samples(silence, start + 1000 + 3);    // 1 .. 1.5 s, stamped 3 ms late
+  writer->send_samples(tone, start + 4500);           // 3 s lost before it
+  writer->send_samples(silence, start + 5500);
+  ASSERT_TRUE(writer->end_session(start + 6000));
+  writer->stop();
+  EXPECT_NEAR(testing::number(testing::probe(dir / "lost.m4a"), "duration"), 6.0, 0.05);
+  const std::vector<double> starts = tone_starts(testing::samples_of(dir / "lost.m4a"));
+  ASSERT_EQ(starts.size(), 2u) << ::testing::PrintToString(starts);
+  EXPECT_LT(starts[0], 0.025);  // the encoder's first frame fades in
+  EXPECT_NEAR(starts[1], 4.5, 0.003);
+  const std::string log = testing::read_text(dir / kLogFileName);
+  EXPECT_NE(log.find("Samples were lost; silence keeps their place. gapMs=3000.0 atMs=1500.0"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("gapMs=3.0"), std::string::npos) << log;
+}
+
+// What reaches the writer is on the disk but for the half second it holds back and the fragment
+// under way: a writer killed or hung keeps all but about a second of what it was given.
+TEST(AudioWriter, TheFileOnDiskLagsWhatWasRecordedByAboutASecondAtMost) {
+  const auto dir = testing::fresh_folder();
+  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "MicrophoneRecorder");
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->start_session(dir / "lag.m4a"));
+  const double start = process_time_ms();
+  ASSERT_TRUE(writer->begin_session(start));
+  const std::vector<float> tone = tone_second();
+  for (int s = 0; s < 4; ++s) writer->send_samples(tone, start + 1000.0 * s);
+  // Only waited for: a writer that holds more back never gets there.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  double on_disk = 0;
+  while ((on_disk = testing::number(testing::probe(dir / "lag.m4a"), "duration")) < 3.0 &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GE(on_disk, 3.0);
+  const std::vector<pid_t> ffmpeg = testing::ffmpeg_in(dir);
+  ASSERT_EQ(ffmpeg.size(), 1u);
+  ::kill(ffmpeg[0], SIGKILL);
+  (void)writer->end_session(start + 4000);
+  writer->stop();
+  EXPECT_GE(testing::number(testing::probe(dir / "lag.m4a"), "duration"), 3.0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t kRate = 48000;
 constexpr std::uint32_t kChunk = kRate / 400;  // 2.5 ms per write
+constexpr std::size_t kTimedAfter = 20;         // pieces of a tone's own stream before its timing is asked
 
 // The helper's own reactions (repaint, tone) are not what the tests measure: on a loaded
 // machine they run ahead of everything else where the system allows it (as root).
@@ -38,7 +39,8 @@ void run_first(int pid) {
   (void)sched_setscheduler(pid, SCHED_FIFO, &p);
 }
 
-ClickTarget::ClickTarget(const std::string& sink, int width, int height) : width_(width), height_(height), sink_(sink) {
+ClickTarget::ClickTarget(const std::string& sink, int width, int height, Tones tones)
+    : width_(width), height_(height), tones_(tones), sink_(sink) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return;
   display_ = d;
@@ -50,7 +52,7 @@ ClickTarget::ClickTarget(const std::string& sink, int width, int height) : width
   XSelectInput(d, window_, ButtonPressMask | ExposureMask);
   XMapRaised(d, window_);
   XSync(d, False);
-  tone_thread_ = std::thread([this] { run_tone(); });
+  tone_thread_ = std::thread([this] { tones_ == Tones::OneStream ? run_tone() : run_tone_streams(); });
   window_thread_ = std::thread([this] { run_window(); });
   for (int i = 0; i < 500 && !tone_ready_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ok_ = tone_ready_;
@@ -127,9 +129,7 @@ void ClickTarget::run_tone() {
       tone_at = 0;
       int e = 0;
       const pa_usec_t latency = pa_simple_get_latency(s, &e);
-      const double due = process_time_ms() + (latency == pa_usec_t(-1) ? 0 : double(latency) / 1000.0);
-      std::lock_guard lock(mutex_);
-      if (played <= int(clicks_.size())) clicks_[played - 1].tone_ms = due;
+      note_tone_due(played, process_time_ms() + (latency == pa_usec_t(-1) ? 0 : double(latency) / 1000.0));
     }
     for (std::size_t k = 0; k < kChunk; ++k) {
       if (tone_left > 0) {
@@ -143,6 +143,51 @@ void ClickTarget::run_tone() {
     if (i == 20) tone_ready_ = true;  // the stream runs
   }
   pa_simple_free(s);
+}
+
+void ClickTarget::note_tone_due(int played, double due_ms) {
+  std::lock_guard lock(mutex_);
+  if (played <= int(clicks_.size())) clicks_[std::size_t(played - 1)].tone_ms = due_ms;
+}
+
+// Each tone on a stream of its own: it starts playing with its first 2.5 ms piece. Some pieces in,
+// once the stream plays and the server has told its timing (the first answer may be from before
+// it played), the last piece written leaves the sink the stream's latency later, and the tone's
+// first sample as many pieces before.
+void ClickTarget::run_tone_streams() {
+  run_first();
+  tone_ready_ = true;
+  pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 1};
+  pa_buffer_attr attr{};
+  attr.maxlength = std::uint32_t(-1);
+  attr.tlength = kRate / 200 * sizeof(float);  // 5 ms
+  attr.prebuf = kChunk * sizeof(float);
+  attr.minreq = kChunk * sizeof(float);
+  const std::size_t tone_samples = std::size_t(kToneMs * kRate / 1000);
+  std::vector<float> chunk(kChunk);
+  for (int played = 0; !stop_;) {
+    if (tones_due_ <= played) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    ++played;
+    int err = 0;
+    pa_simple* s = pa_simple_new(nullptr, "vl-sync-test", PA_STREAM_PLAYBACK, sink_.c_str(), "tone", &spec, nullptr,
+                                 &attr, &err);
+    if (!s) continue;
+    for (std::size_t at = 0; at < tone_samples; at += kChunk) {
+      for (std::size_t k = 0; k < kChunk; ++k)
+        chunk[k] = 0.6f * float(std::sin(2 * M_PI * kToneHz * double(at + k) / kRate));
+      if (pa_simple_write(s, chunk.data(), chunk.size() * sizeof(float), &err) < 0) break;
+      if (at == kTimedAfter * kChunk) {
+        const pa_usec_t latency = pa_simple_get_latency(s, &err);
+        const double queued = latency == pa_usec_t(-1) ? 0 : double(latency) / 1000.0;
+        note_tone_due(played, process_time_ms() + queued - 1000.0 * double(at + kChunk) / kRate);
+      }
+    }
+    (void)pa_simple_drain(s, &err);
+    pa_simple_free(s);
+  }
 }
 
 }  // namespace vl_capture::testing

@@ -32,8 +32,13 @@ class ClickTarget {
   static constexpr double kToneHz = 1000;
   static constexpr double kToneMs = 120;
 
+  // How the tones reach the sink: one stream that plays silence between them (the sink stays
+  // busy at a 10 ms latency), or a stream of each tone's own with 5 ms of latency, opened at
+  // its click, as a program that plays a sound now and then does (the sink idles between).
+  enum class Tones { OneStream, StreamEach };
+
   // `sink`: the PulseAudio sink the tone goes to; `width`x`height`: the X screen.
-  ClickTarget(const std::string& sink, int width, int height);
+  ClickTarget(const std::string& sink, int width, int height, Tones tones = Tones::OneStream);
   ~ClickTarget();
   ClickTarget(const ClickTarget&) = delete;
   ClickTarget& operator=(const ClickTarget&) = delete;
@@ -49,10 +54,13 @@ class ClickTarget {
  private:
   void run_window();
   void run_tone();
+  void run_tone_streams();
+  void note_tone_due(int played, double due_ms);
 
   void* display_ = nullptr;
   unsigned long window_ = 0;
   int width_, height_;
+  Tones tones_;
   std::string sink_;
   bool ok_ = false;
   std::atomic<bool> stop_{false};

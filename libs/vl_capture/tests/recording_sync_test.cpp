@@ -10,14 +10,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <cstring>
 #include <sstream>
 #include <stop_token>
 #include <thread>
 
 #include "click_target.h"
+#include "cpu_cgroup.h"
 #include "media_probe.h"
 #include "test_folder.h"
+#include "vl_capture/recording_log.h"
 #include "vl_capture/recorder.h"
 #include "vl_capture/win.h"
 #include "vl_platform/child_process.h"
@@ -39,8 +42,10 @@ constexpr double kFrame = 1.0 / kFps;
 constexpr double kRepaint = 0.01;
 // How near the system audio puts a tone to the moment it left the sink: within one of the
 // capture's 10 ms buffers and the player's 2.5 ms chunks, so a buffer stamped a buffer's length
-// early shows.
+// early shows. On a sink that idles, within a frame at 60 fps (the microphone remapped from its
+// monitor adds its own block).
 constexpr double kToneStamp = 0.012;
+constexpr double kIdleToneStamp = 1.0 / 60;
 
 // The cores this process may run on: under taskset or in a container fewer than the machine
 // has, and hardware_concurrency counts the machine's. A loop for each of the machine's cores on
@@ -136,14 +141,30 @@ std::vector<double> tone_onsets(const std::vector<float>& samples) {
 
 double duration_of(const fs::path& file) { return testing::number(testing::probe(file), "duration"); }
 
-void record_and_check(bool loaded) {
+// The sound server as the tests set it up: a sink kept busy at 10 ms by a reader of its own and a
+// player that never stops; or as on a desktop, a sink that idles between the tones, each played on
+// a stream of its own, with its monitor remapped as the microphone (so the microphone hears them
+// too).
+enum class Sink { Busy, Idle };
+
+struct Heard {
+  const char* track;
+  fs::path file;
+};
+
+void record_and_check(bool loaded, Sink sink = Sink::Busy) {
   vl_platform::XvfbServer x{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"};
   ASSERT_TRUE(x.ok());
   testing::run_first(x.pid());
-  PulseServer pulse;
+  PulseServer::Options server;
+  server.busy_sink = sink == Sink::Busy;
+  server.monitor_as_microphone = sink == Sink::Idle;
+  PulseServer pulse(server);
   ASSERT_TRUE(pulse.ok()) << pulse.log();
   testing::run_first(pulse.pid());
-  testing::ClickTarget target(PulseServer::kSink, kWidth, kHeight);
+  testing::ClickTarget target(PulseServer::kSink, kWidth, kHeight,
+                              sink == Sink::Busy ? testing::ClickTarget::Tones::OneStream
+                                                 : testing::ClickTarget::Tones::StreamEach);
   ASSERT_TRUE(target.ok());
   const auto monitors = win::list_monitors();
   ASSERT_FALSE(monitors.empty());
@@ -163,6 +184,10 @@ void record_and_check(bool loaded) {
     BusyCores busy(loaded);
     auto recorder = Recorder::start(o, nullptr);
     ASSERT_TRUE(recorder) << recorder.error().fmt();
+    // The sink renders in short blocks once the recorder listens, after the block it was on.
+    if (sink == Sink::Idle) {
+      ASSERT_TRUE(pulse.await_short_blocks());
+    }
     for (int session = 0; session < 2; ++session) {
       if (session == 1) {
         ASSERT_TRUE(recorder->start_session());
@@ -207,11 +232,14 @@ void record_and_check(bool loaded) {
     const Frames frames = frames_of(video);
     ASSERT_FALSE(frames.times.empty());
     ASSERT_EQ(frames.times.size(), frames.pictures.size());
-    const auto heard = testing::samples_of(system);
+    std::vector<Heard> tracks = {{"system audio", system}};
+    if (sink == Sink::Idle) tracks.push_back({"microphone", mic});
+    for (const Heard& track : tracks) {
+    const auto heard = testing::samples_of(track.file);
     const auto onsets = tone_onsets(heard);
     std::string onset_times;
     for (double onset : onsets) onset_times += " " + std::to_string(onset);
-    SCOPED_TRACE("system audio: " + std::to_string(heard.size()) + " samples, tones at" + onset_times + " s");
+    SCOPED_TRACE(std::string(track.track) + ": " + std::to_string(heard.size()) + " samples, tones at" + onset_times + " s");
     for (std::size_t k = 0; k < downs.size(); ++k) {
       const int n = clicks_before + int(k);
       const double t = downs[k];
@@ -229,10 +257,13 @@ void record_and_check(bool loaded) {
       double nearest = 1e9;
       for (double onset : onsets)
         if (std::fabs(onset - due) < std::fabs(nearest - due)) nearest = onset;
-      EXPECT_NEAR(nearest, due, kToneStamp);
+      std::printf("%s session %d click %zu: tone heard %+.1f ms from when it left the sink\n", track.track, session, k,
+                  (nearest - due) * 1000);
+      EXPECT_NEAR(nearest, due, sink == Sink::Busy ? kToneStamp : kIdleToneStamp);
       EXPECT_NEAR(nearest, t, 0.05);
     }
     EXPECT_EQ(onsets.size(), downs.size());
+    }
     clicks_before += int(downs.size());
   }
 }
@@ -240,6 +271,104 @@ void record_and_check(bool loaded) {
 TEST(RecordingSync, ClicksScreenAndSoundLineUpOnAQuietMachine) { record_and_check(false); }
 
 TEST(RecordingSync, ClicksScreenAndSoundLineUpWithEveryCoreBusy) { record_and_check(true); }
+
+TEST(RecordingSync, ToneOnAnIdleSinkIsHeardWhereItWasPlayed) { record_and_check(false, Sink::Idle); }
+
+TEST(RecordingSync, ToneOnAnIdleSinkIsHeardWhereItWasPlayedWithEveryCoreBusy) { record_and_check(true, Sink::Idle); }
+
+// The threads that read a recording from the sound server (the name the reader gives its thread).
+std::vector<pid_t> sound_reader_threads() {
+  std::vector<pid_t> out;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "vl-pulse-read") out.push_back(pid_t(std::stol(task.path().filename().string())));
+  }
+  return out;
+}
+
+// The system audio's reader held to 1 ms of a core a second for longer than the sound server
+// keeps a stream's samples: the server drops what it cannot hold. The tones after the hold are
+// heard where they were played, the loss kept as silence of its length and named in the log, and
+// the track lasts the session.
+TEST(RecordingSync, TonesAfterAStarvedReaderAreHeardWhereTheyWerePlayed) {
+  auto group = testing::CpuCgroup::make_share(1000000, 1000);
+  if (!group) GTEST_SKIP() << group.error();
+  vl_platform::XvfbServer x{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"};
+  ASSERT_TRUE(x.ok());
+  testing::run_first(x.pid());
+  PulseServer pulse;
+  ASSERT_TRUE(pulse.ok()) << pulse.log();
+  testing::run_first(pulse.pid());
+  testing::ClickTarget target(PulseServer::kSink, kWidth, kHeight);
+  ASSERT_TRUE(target.ok());
+  const auto monitors = win::list_monitors();
+  ASSERT_FALSE(monitors.empty());
+  const fs::path dir = testing::fresh_folder() / "recording";
+  RecordingOptions o;
+  o.output_dir = dir;
+  o.version = "vorelle-test";
+  o.target = CaptureTarget{CaptureTarget::Display{monitors.front().number}};
+  o.fps = std::uint32_t(kFps);
+  o.system_audio = true;
+  std::optional<vl_recording::RecordingMetadata> metadata;
+  std::size_t clicks_before_release = 0;
+  {
+    auto recorder = Recorder::start(o, nullptr);
+    ASSERT_TRUE(recorder) << recorder.error().fmt();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    click();
+    const std::vector<pid_t> readers = sound_reader_threads();
+    ASSERT_EQ(readers.size(), 1u);
+    ASSERT_TRUE(group->hold_thread(readers[0]));
+    // Four bytes a sample, two channels at 48 kHz: the server's 4 MiB last 11 s.
+    for (int i = 0; i < 8; ++i) {
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      click();
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_GT(group->throttled(), 5) << "the group held nothing back";
+    ASSERT_TRUE(testing::CpuCgroup::release_thread(readers[0]));
+    clicks_before_release = target.clicks().size();
+    // The reader catches up with what the server kept, and the server's timing with the loss.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (int i = 0; i < 3; ++i) {
+      click();
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(recorder->end_session());
+    auto finished = Recorder::finish(std::move(*recorder));
+    ASSERT_TRUE(finished) << finished.error().fmt();
+    metadata = finished->metadata;
+  }
+  ASSERT_EQ(metadata->sessions.size(), 1u);
+  const auto& span = metadata->sessions[0];
+  const fs::path system = dir / "channel-2-systemAudio-0.m4a";
+  EXPECT_NEAR(duration_of(system), span.duration_ms / 1000.0, kFrame + 0.05);
+  const auto onsets = tone_onsets(testing::samples_of(system));
+  std::string onset_times;
+  for (double onset : onsets) onset_times += " " + std::to_string(onset);
+  SCOPED_TRACE("tones at" + onset_times + " s");
+  const auto seen = target.clicks();
+  ASSERT_EQ(seen.size(), clicks_before_release + 3);
+  for (std::size_t n = 0; n < seen.size(); ++n) {
+    const double due = (seen[n].tone_ms - span.process_time_start_ms) / 1000.0;
+    double nearest = 1e9;
+    for (double onset : onsets)
+      if (std::fabs(onset - due) < std::fabs(nearest - due)) nearest = onset;
+    std::printf("click %zu at %.3f s: tone heard %+.1f ms from when it left the sink\n", n, due, (nearest - due) * 1000);
+    // The first tone was read before the hold, the last ones after it: in step. (Those played
+    // while it lasted may be lost, or put before a loss the server's timing did not place.)
+    if (n == 0 || n >= clicks_before_release) {
+      EXPECT_NEAR(nearest, due, kIdleToneStamp) << "click " << n;
+    }
+  }
+  const std::string log = testing::read_text(dir / kLogFileName);
+  EXPECT_NE(log.find("[SystemAudioRecorder] Samples were lost; silence keeps their place. gapMs="), std::string::npos)
+      << log;
+}
 
 }  // namespace
 }  // namespace vl_capture

@@ -1,15 +1,14 @@
 // The PulseAudio host. Devices are the server's sources (capture) and sinks (render); a stream
 // on a sink records the sink's monitor source, which is what the sink plays. Listing uses the
-// asynchronous API on a private main loop run until each query is answered; streams are the
-// shared simple-API loop (pulse_stream.h), each buffer stamped with the instant its last frame
-// was captured (now minus the server's latency).
+// asynchronous API on a private main loop run until each query is answered; a recording is a
+// stream of the asynchronous API stamped by the server's timing (pulse_record_stream.h).
 
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 
 #include <vector>
 
-#include "capture_clock.h"
+#include "pulse_record_stream.h"
 #include "pulse_stream.h"
 #include "vl_core/env.h"
 #include "vl_platform/audio.h"
@@ -104,62 +103,6 @@ class Connection {
   bool ready_ = false;
 };
 
-// A latency query that takes longer than this was held up, and is asked again a few times.
-constexpr auto kLatencyQueryTime = std::chrono::milliseconds(1);
-constexpr int kLatencyAttempts = 3;
-
-// A recording: each read's buffer is stamped with the instant its last frame was captured.
-class PulseStream : public Stream {
- public:
-  PulseStream(std::unique_ptr<detail::PulseLoop> loop, std::size_t frames, const StreamConfig& config, DataCallback data,
-              ErrorCallback error)
-      : buffer_(frames * config.channels),
-        frames_(frames),
-        clock_(config.sample_rate),
-        data_(std::move(data)),
-        error_(std::move(error)),
-        loop_(std::move(loop)) {}
-
-  vl::Result<void, AudioError> play() override {
-    return loop_->start([this](pa_simple* s) { return read(s); });
-  }
-
- private:
-  bool read(pa_simple* s) {
-    int err = 0;
-    if (pa_simple_read(s, buffer_.data(), buffer_.size() * sizeof(float), &err) < 0) {
-      error_(detail::pulse_error(err));
-      return false;
-    }
-    // The latency is the server's at the moment the query runs, once it holds the stream's lock,
-    // which on a busy machine may come well after the read: the clock is read right after the
-    // query, and a query held up that long is asked again. (Read before it, the buffer would be
-    // stamped early by the wait.)
-    pa_usec_t latency = pa_usec_t(-1);
-    auto now = std::chrono::steady_clock::now();
-    for (int attempt = 0; attempt < kLatencyAttempts; ++attempt) {
-      const auto asked = now;
-      latency = pa_simple_get_latency(s, &err);
-      now = std::chrono::steady_clock::now();
-      if (now - asked <= kLatencyQueryTime) break;
-    }
-    // What the server still holds was captured after this buffer: its last frame is that long ago
-    // (or less, when the connection was held up: the clock keeps the stamps of the reads that
-    // were not).
-    const auto stamped = now - std::chrono::microseconds(latency == (pa_usec_t)-1 ? 0 : latency);
-    const auto capture = clock_.last_frame_captured(frames_, stamped);
-    data_(InputBuffer{SampleFormat::F32, buffer_.data(), buffer_.size()}, CallbackInfo{now, capture});
-    return true;
-  }
-
-  std::vector<float> buffer_;
-  std::size_t frames_;
-  detail::CaptureClock clock_;
-  DataCallback data_;
-  ErrorCallback error_;
-  std::unique_ptr<detail::PulseLoop> loop_;  // last: its thread ends before the rest goes
-};
-
 class PulseDevice : public Device {
  public:
   explicit PulseDevice(DeviceRecord r) : r_(std::move(r)) {}
@@ -172,12 +115,11 @@ class PulseDevice : public Device {
                                                                      DataCallback data, ErrorCallback error) override {
     if (auto ok = check_stream_config(config); !ok) return vl::Err(ok.error());
     if (format != SampleFormat::F32) return vl::Err(AudioError{ErrorKind::ConfigNotSupported, ""});
-    const std::size_t frames = detail::pulse_buffer_frames(config);
     const std::string source = r_.flow == DataFlow::Render ? r_.name + ".monitor" : r_.name;
-    auto loop = detail::PulseLoop::open(PA_STREAM_RECORD, source, config, frames);
-    if (!loop) return vl::Err(loop.error());
-    std::unique_ptr<Stream> out =
-        std::make_unique<PulseStream>(std::move(*loop), frames, config, std::move(data), std::move(error));
+    auto stream = detail::PulseRecordStream::open(source, config, detail::pulse_buffer_frames(config), std::move(data),
+                                                  std::move(error));
+    if (!stream) return vl::Err(stream.error());
+    std::unique_ptr<Stream> out = std::move(*stream);
     return out;
   }
 

@@ -35,7 +35,7 @@ bool delivers_short_blocks(const std::shared_ptr<audio::Device>& device,
 
 }  // namespace
 
-PulseServer::PulseServer(unsigned tone_hz) {
+PulseServer::PulseServer(const Options& options) {
   std::string pattern = (std::filesystem::temp_directory_path() / "vl-pulse-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return;
   folder_ = pattern;
@@ -49,7 +49,10 @@ PulseServer::PulseServer(unsigned tone_hz) {
                "-L", std::string("module-null-sink sink_name=") + kSink + " rate=" + rate + " channels=2",
                "-L", "module-native-protocol-unix socket=" + dir + "/native auth-anonymous=1",
                "-L", std::string("module-sine-source source_name=") + kSource + " rate=" + rate +
-                         " frequency=" + std::to_string(tone_hz)}};
+                         " frequency=" + std::to_string(options.tone_hz)}};
+  if (options.monitor_as_microphone)
+    cmd.args.insert(cmd.args.end(), {"-L", std::string("module-remap-source source_name=") + kMonitorMicrophone +
+                                               " master=" + kSink + ".monitor"});
   auto child = ChildProcess::spawn(cmd);
   if (!child) return;
   server_.emplace(std::move(*child));
@@ -61,7 +64,8 @@ PulseServer::PulseServer(unsigned tone_hz) {
     auto exited = server_->try_wait();
     if (!exited || *exited) break;
     if (auto host = audio::open_pulse_host()) {
-      ok_ = keep_sink_busy() && delivers_short_blocks(host->default_output(), deadline);
+      ok_ = !options.busy_sink || (keep_sink_busy() && delivers_short_blocks(host->default_output(), deadline));
+      if (ok_ && options.monitor_as_microphone) ok_ = make_default_source(kMonitorMicrophone);
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -79,6 +83,16 @@ bool PulseServer::keep_sink_busy() {
   if (!child) return false;
   listener_.emplace(std::move(*child));
   return true;
+}
+
+bool PulseServer::make_default_source(const std::string& source) {
+  auto done = run_to_completion(Command{"pactl", {"set-default-source", source}});
+  return done && done->exit_code == 0;
+}
+
+bool PulseServer::await_short_blocks() const {
+  auto host = audio::open_pulse_host();
+  return host && delivers_short_blocks(host->default_output(), std::chrono::steady_clock::now() + kStartWait);
 }
 
 PulseServer::~PulseServer() {

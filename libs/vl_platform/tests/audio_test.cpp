@@ -222,7 +222,9 @@ TEST(PulseAudio, RecordsTheSourcesToneInRealTimeAndWhatTheSinkPlays) {
     EXPECT_TRUE(mic.stamps_ok);
     const double seconds = double(mic.samples.size()) / PulseServer::kRate;  // the sine source is mono
     EXPECT_GT(seconds, ran - 0.3);
-    EXPECT_LT(seconds, ran + 0.1);
+    // The sine source renders its first block ahead (as long as its latency was when the stream
+    // came, at most 2 s), and the reader takes at once what it is handed.
+    EXPECT_LT(seconds, ran + 2.1);
     EXPECT_NEAR(crossings_per_second(mic.samples, 1, PulseServer::kRate), 440, 10);
   }
 

@@ -32,10 +32,11 @@ std::uint16_t writer_channels(std::uint16_t device_channels);
 std::vector<float> to_float(const layer::InputBuffer& buffer);
 // The first two samples of every whole frame when the device has more than two channels.
 std::vector<float> reduce_channels(std::vector<float> samples, std::size_t device_channels);
-// The process time (ms) of the buffer's first frame: now, less the latency between capture
-// and callback (0 when the capture instant is later), less the buffer's own length.
-double buffer_timestamp(double now_ms, const layer::CallbackInfo& info, std::size_t samples,
-                        std::size_t device_channels, std::uint32_t rate);
+// The process time (ms) of the buffer's first frame: the capture instant of its last one, less
+// the buffer's own length. (Not read from the clock in the callback: a thread held up between
+// the stream's stamp and the callback would move the samples by as long.)
+double buffer_timestamp(const layer::CallbackInfo& info, std::size_t samples, std::size_t device_channels,
+                        std::uint32_t rate);
 
 // The largest magnitude among the samples (0 for none).
 float peak_level(const std::vector<float>& samples);

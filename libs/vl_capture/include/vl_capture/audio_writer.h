@@ -5,10 +5,13 @@
 // as it is made, so that a file cut at any moment (its ffmpeg killed or hung, the disk full)
 // holds what came before in a form every MPEG-4 reader opens. A session's samples are held from its start until begin_session
 // names the file's time 0 (the instant the whole recording's session begins); then the first
-// chunk is placed on that time line (leading silence, or early samples dropped). The newest
-// two seconds wait in the writer, so that at the session's end the samples captured after it
-// are dropped; what is missing up to the end is filled with silence, at most two seconds of it. A session
-// ended without a begin starts where start_session was answered.
+// chunk is placed on that time line (leading silence, or early samples dropped), and every later
+// one by its own stamp where it is out of step (samples lost while the reader was held up come
+// back as silence of their length, and the log names the gap). The newest half second waits in
+// the writer, so that at the session's end the samples captured after it are dropped (an end
+// told later than that is cut off by the finish); what is missing up to the end is filled with
+// silence, at most two seconds of it. A session ended without a begin starts where
+// start_session was answered.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +32,9 @@ namespace vl_capture {
 
 class AudioWriter final {
  public:
+  // How long the newest samples wait before they go to the file: a fragment.
+  static constexpr double kHeldBackMs = 500;
+
   struct StartSession {
     std::filesystem::path path;
     ReplySender<void> reply;

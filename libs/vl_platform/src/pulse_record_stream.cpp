@@ -1,0 +1,211 @@
+#include "pulse_record_stream.h"
+
+#include <algorithm>
+
+#include "pulse_stream.h"
+
+namespace vl_platform::audio::detail {
+namespace {
+
+// The stream's own timing, refreshed by the server, extrapolated between updates; a latency as
+// short as the fragments asked for (an idle sink otherwise renders its monitor far ahead).
+constexpr auto kRecordFlags =
+    pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+
+// Fragments come every few milliseconds; a reader that took none for this long was held up, and
+// the server may have dropped what it could not hold.
+constexpr auto kStalledReader = std::chrono::milliseconds(200);
+
+AudioError context_error(pa_context* c) { return pulse_error(c ? pa_context_errno(c) : PA_ERR_UNKNOWN); }
+
+// The loop's lock for one scope.
+class Locked {
+ public:
+  explicit Locked(pa_threaded_mainloop* l) : loop_(l) { pa_threaded_mainloop_lock(loop_); }
+  ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+}  // namespace
+
+PulseRecordStream::PulseRecordStream(const StreamConfig& config, DataCallback data, ErrorCallback error)
+    : rate_(config.sample_rate), channels_(config.channels), data_(std::move(data)), error_(std::move(error)) {}
+
+vl::Result<std::unique_ptr<PulseRecordStream>, AudioError> PulseRecordStream::open(const std::string& source,
+                                                                                   const StreamConfig& config,
+                                                                                   std::size_t frames,
+                                                                                   DataCallback data,
+                                                                                   ErrorCallback error) {
+  std::unique_ptr<PulseRecordStream> s(new PulseRecordStream(config, std::move(data), std::move(error)));
+  if (auto ok = s->connect(source, frames); !ok) return vl::Err(ok.error());
+  return s;
+}
+
+vl::Result<void, AudioError> PulseRecordStream::connect(const std::string& source, std::size_t frames) {
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate_, static_cast<std::uint8_t>(channels_)};
+  if (!pa_sample_spec_valid(&spec)) return vl::Err(AudioError{ErrorKind::ConfigNotSupported, ""});
+  loop_ = pa_threaded_mainloop_new();
+  if (!loop_) return vl::Err(pulse_error(PA_ERR_INTERNAL));
+  pa_threaded_mainloop_set_name(loop_, kReaderThreadName);
+  if (pa_threaded_mainloop_start(loop_) < 0) return vl::Err(pulse_error(PA_ERR_INTERNAL));
+  Locked lock(loop_);
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vorelle");
+  if (!context_) return vl::Err(pulse_error(PA_ERR_INTERNAL));
+  pa_context_set_state_callback(
+      context_, [](pa_context*, void* self) { static_cast<PulseRecordStream*>(self)->on_state(); }, this);
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return vl::Err(context_error(context_));
+  for (;;) {
+    const pa_context_state_t state = pa_context_get_state(context_);
+    if (state == PA_CONTEXT_READY) break;
+    if (!PA_CONTEXT_IS_GOOD(state)) return vl::Err(context_error(context_));
+    pa_threaded_mainloop_wait(loop_);
+  }
+  stream_ = pa_stream_new(context_, "recording", &spec, nullptr);
+  if (!stream_) return vl::Err(context_error(context_));
+  pa_stream_set_state_callback(
+      stream_, [](pa_stream*, void* self) { static_cast<PulseRecordStream*>(self)->on_state(); }, this);
+  pa_stream_set_read_callback(
+      stream_, [](pa_stream*, std::size_t, void* self) { static_cast<PulseRecordStream*>(self)->on_readable(); }, this);
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
+  attr.fragsize = static_cast<std::uint32_t>(frames * channels_ * sizeof(float));
+  if (pa_stream_connect_record(stream_, source.c_str(), &attr, kRecordFlags) < 0) return vl::Err(context_error(context_));
+  for (;;) {
+    const pa_stream_state_t state = pa_stream_get_state(stream_);
+    if (state == PA_STREAM_READY) return {};
+    if (!PA_STREAM_IS_GOOD(state)) return vl::Err(context_error(context_));
+    pa_threaded_mainloop_wait(loop_);
+  }
+}
+
+PulseRecordStream::~PulseRecordStream() {
+  if (!loop_) return;
+  {
+    Locked lock(loop_);
+    failed_ = true;  // an end of ours is no error
+    if (stream_) {
+      pa_stream_set_read_callback(stream_, nullptr, nullptr);
+      pa_stream_set_state_callback(stream_, nullptr, nullptr);
+      pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+    }
+    if (context_) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+    }
+  }
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+}
+
+vl::Result<void, AudioError> PulseRecordStream::play() {
+  Locked lock(loop_);
+  pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
+  if (!op) return vl::Err(context_error(context_));
+  pa_operation_unref(op);
+  refresh_timing();
+  return {};
+}
+
+// The timing the server last sent may be from before a change (the stream corked, samples
+// dropped while no one read): fragments wait in the stream until a fresh one comes. A server
+// whose queue for the stream filled up while no one read it keeps the oldest samples and drops
+// the newest, and its timing counts the stream as if nothing was lost: what it had queued up to
+// the update (its write index then) follows on from what was read before, and the timing places
+// what comes after. (A loss inside a long stall is so put where the reads catch up.)
+void PulseRecordStream::refresh_timing() {
+  timing_fresh_ = false;
+  pa_operation* op = pa_stream_update_timing_info(
+      stream_,
+      [](pa_stream*, int, void* self) {
+        auto* me = static_cast<PulseRecordStream*>(self);
+        me->timing_fresh_ = true;
+        // What the server had queued before this update follows on from what was read before.
+        const pa_timing_info* timing = pa_stream_get_timing_info(me->stream_);
+        if (me->next_captured_ && timing && !timing->write_index_corrupt) me->read_on_until_ = timing->write_index;
+        me->last_read_ = std::chrono::steady_clock::now();
+        me->on_readable();
+      },
+      this);
+  if (op) pa_operation_unref(op);
+  else timing_fresh_ = true;
+}
+
+// Wakes the opening thread, and tells a stream or connection that failed once it runs.
+void PulseRecordStream::on_state() {
+  pa_threaded_mainloop_signal(loop_, 0);
+  const bool context_bad = context_ && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+  const bool stream_bad = stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+  if ((context_bad || stream_bad) && !failed_ && stream_ && pa_stream_get_state(stream_) != PA_STREAM_UNCONNECTED) {
+    failed_ = true;
+    error_(context_error(context_));
+  }
+}
+
+std::chrono::steady_clock::duration PulseRecordStream::frames_duration(std::size_t frames) const {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::nanoseconds(std::int64_t(frames) * 1'000'000'000 / std::int64_t(rate_)));
+}
+
+void PulseRecordStream::on_readable() {
+  const std::size_t frame_bytes = std::size_t(channels_) * sizeof(float);
+  const auto arrived = std::chrono::steady_clock::now();
+  if (timing_fresh_ && last_read_ && arrived - *last_read_ > kStalledReader) refresh_timing();
+  if (!timing_fresh_) return;
+  last_read_ = arrived;
+  while (pa_stream_readable_size(stream_) > 0) {
+    const void* bytes = nullptr;
+    std::size_t length = 0;
+    if (pa_stream_peek(stream_, &bytes, &length) < 0) {
+      if (!failed_) error_(context_error(context_));
+      failed_ = true;
+      return;
+    }
+    if (length == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    // The read index is this fragment's start: the latency is how long ago its first frame was
+    // captured, and for a monitor it is negative (not played yet).
+    pa_usec_t latency = 0;
+    int negative = 0;
+    std::chrono::steady_clock::time_point first;
+    // Stamped from the last timing update as it was (the server's interpolation holds its time
+    // from running back, which keeps a stale early guess for as long as it was wrong).
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (read_on_until_ && timing && !timing->read_index_corrupt && timing->read_index >= *read_on_until_)
+      read_on_until_.reset();
+    if (read_on_until_ && next_captured_) {
+      first = *next_captured_;
+    } else if (timing && pa_stream_get_latency(stream_, &latency, &negative) == 0) {
+      const auto by = std::chrono::microseconds(latency);
+      const auto at = now - std::chrono::microseconds(pa_timeval_age(&timing->timestamp));
+      first = negative ? at + by : at - by;
+    } else {
+      first = next_captured_.value_or(now - frames_duration(length / frame_bytes));
+    }
+    const std::size_t frames = length / frame_bytes;
+    if (bytes) {
+      deliver(static_cast<const float*>(bytes), frames * channels_, first, now);
+    } else {
+      if (silence_.size() < frames * channels_) silence_.resize(frames * channels_, 0.0f);
+      deliver(silence_.data(), frames * channels_, first, now);
+    }
+    pa_stream_drop(stream_);
+  }
+}
+
+void PulseRecordStream::deliver(const float* samples, std::size_t count,
+                                std::chrono::steady_clock::time_point first_captured,
+                                std::chrono::steady_clock::time_point now) {
+  const std::size_t frames = count / std::max<std::size_t>(channels_, 1);
+  if (frames == 0) return;
+  next_captured_ = first_captured + frames_duration(frames);
+  data_(InputBuffer{SampleFormat::F32, samples, count}, CallbackInfo{now, first_captured + frames_duration(frames)});
+}
+
+}  // namespace vl_platform::audio::detail
