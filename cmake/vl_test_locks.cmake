@@ -21,6 +21,7 @@ set(VL_DESKTOP_SUITES
     vorelle.DisplayLoss
     vorelle.RecordingLoss
     vorelle.WindowCloseOnScreen
+    vorelle.QuitKeysOnScreen
     vorelle.StartBarOnScreen
     vorelle.LeaveQuestionOnScreen
     vorelle.SidebarUnderTopBarOnScreen

@@ -5,6 +5,7 @@
 #include "ui/screenshot_gate.h"
 
 #include "app/base/path_names.h"
+#include "app/base/quit_keys.h"
 #include "app/base/update.h"
 #include "app/base/widgets.h"
 #include "app/projects/open_targets.h"
@@ -181,7 +182,11 @@ App::ScreenOutcome App::screen_step(ui::Context& ctx) {
                             [&](screens::screen::Opening& s) {
                               if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
                             },
-                            [&](screens::screen::NewProject&) { out.new_project = screens::draw_new_project(ctx, loom_text); }},
+                            [&](screens::screen::NewProject&) {
+                              out.new_project = screens::draw_new_project(ctx, loom_text);
+                              // No project is open here: Ctrl+Q quits as the start bar's Quit does.
+                              if (base::take_quit_keys(ctx)) out.start_action = screens::action::Quit{};
+                            }},
              screen_);
   return out;
 }

@@ -912,6 +912,49 @@ TEST(LeaveQuestion, AWayOutOverARunningExportAsksWhetherToCancelIt) {
   }
 }
 
+// Ctrl+Q quits wherever the program shows: from the New project page, and over the editor's
+// export settings and presets dialog, which keep every key from the editor behind them.
+TEST(QuitKeys, CtrlQQuitsFromTheNewProjectPageAndOverTheEditorsDialogs) {
+  struct Road {
+    const char* name;
+    void (*show)(Flow&);
+  };
+  const Road roads[] = {
+      {"the New project page", [](Flow& f) {
+         setenv("VL_START_NEW", "", 1);
+         f.frame();
+         unsetenv("VL_START_NEW");
+         ASSERT_TRUE(std::holds_alternative<screens::screen::NewProject>(f.app.screen()));
+       }},
+      {"the export settings", [](Flow& f) {
+         ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{69, true}});
+         f.frame({ui::ev::Key{69, false}, ui::ev::Modifiers{}});
+         f.frame();
+         ASSERT_TRUE(f.app.editor_panels()->export_state.open);
+       }},
+      {"the presets dialog", [](Flow& f) {
+         ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+         f.app.editor_panels()->preset_dialog.emplace();
+         f.app.editor_panels()->preset_dialog->name = "Mine";
+         f.frame();
+         f.frame();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    const bool editor = std::string_view(road.name) != "the New project page";
+    Flow f(projects::default_project_jobs(), editor ? std::optional(env.package("Demo.vorelle")) : std::nullopt);
+    road.show(f);
+    f.frame();
+    ASSERT_FALSE(f.app.quitting());
+    press_ctrl_q(f);
+    f.frame();
+    EXPECT_TRUE(f.app.quitting()) << "Ctrl+Q did nothing";
+  }
+}
+
 // The failure alert takes Enter as its OK, and over the editor Ctrl+Q closes it and quits as the
 // editor's Ctrl+Q does.
 TEST(Alert, EnterIsItsOkAndCtrlQQuitsOverTheEditor) {
