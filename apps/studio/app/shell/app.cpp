@@ -219,7 +219,13 @@ bool App::close_goes_back(ui::Context& ctx) {
     ctx.request_repaint();
     return false;
   }
-  return !panels->task_running();
+  // Over a running agent turn as well (keep_dialogs asks); one told to stop no longer holds it.
+  if (panels->agent_turn_goes_on()) {
+    agent_question_ = WayOut(ToStart{});
+    ctx.request_repaint();
+    return false;
+  }
+  return !panels->export_state.running();
 }
 
 void App::update(ui::Context& ctx) {
@@ -407,7 +413,10 @@ bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
       back = true;
   }
   if (std::exchange(s.editor->quit_requested, false)) {
-    if (s.editor->fresh) {
+    if (s.panels->agent_turn_goes_on()) {
+      // The turn would end with the program: asked first (keep_dialogs), the quit after.
+      agent_question_ = WayOut(QuitApp{});
+    } else if (s.editor->fresh) {
       // Leaving a project just made asks first, as closing the window does; the quit follows
       // the answer (keep_dialogs).
       keep_asking_ = true;
