@@ -22,6 +22,7 @@ set(VL_DESKTOP_SUITES
     vorelle.RecordingLoss
     vorelle.WindowCloseOnScreen
     vorelle.QuitKeysOnScreen
+    vorelle.AgentLeaveOnScreen
     vorelle.StartBarOnScreen
     vorelle.LeaveQuestionOnScreen
     vorelle.SidebarUnderTopBarOnScreen
