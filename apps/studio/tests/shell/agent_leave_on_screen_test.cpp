@@ -90,24 +90,35 @@ void expect_a_question_before_the_quit(const std::string& display, const fs::pat
   ASSERT_TRUE(eventually([&] { return asked.load() >= 1; }, 60s)) << "the turn sent no request";
 
   std::optional<std::uint32_t> code;
-  const auto ctrl_q = [] {
-    xdotool({"keydown", "ctrl", "keydown", "q", "sleep", "0.1", "keyup", "q", "keyup", "ctrl"});
+  // Ctrl+Q until the program answers it: a press and release that a slow frame takes together
+  // are lost, and a second Ctrl+Q over the question changes nothing.
+  const auto ctrl_q = [&](const fs::path& shot) {
+    bool answered = false;
+    for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
+      xdotool({"keydown", "ctrl", "keydown", "q", "sleep", "0.1", "keyup", "q", "keyup", "ctrl"});
+      answered = eventually([&] { return ended(*on, code) || question_shows(screen.shot()); }, 10s);
+    }
+    screen.save(screen.shot(), shot);
+    return answered;
   };
-  ctrl_q();
-  EXPECT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return ended(*on, code) || question_shows(img); },
-                              dir / "question.png", false));
+  EXPECT_TRUE(ctrl_q(dir / "question.png")) << "Ctrl+Q did nothing";
   ASSERT_FALSE(ended(*on, code)) << "Ctrl+Q quit at once, asking nothing (exit code " << *code << ")";
   ASSERT_TRUE(question_shows(screen.shot())) << "no question";
 
   // The chat's dots move while the turn runs: no shot waits for a still screen. Enter: Keep
   // working; the program runs on.
-  xdotool({"keydown", "Return", "sleep", "0.1", "keyup", "Return"});
-  EXPECT_TRUE(screen.wait_for([](const vl::RgbaImage& img) { return !question_shows(img); }, dir / "kept.png", false));
+  bool kept = false;
+  for (int attempt = 0; attempt < 10 && !kept; ++attempt) {
+    xdotool({"keydown", "Return", "sleep", "0.1", "keyup", "Return"});
+    kept = eventually([&] { return ended(*on, code) || !question_shows(screen.shot()); }, 10s);
+  }
+  screen.save(screen.shot(), dir / "kept.png");
+  EXPECT_TRUE(kept) << "Enter left the question";
   ASSERT_FALSE(ended(*on, code)) << "Enter ended the program";
 
   // The danger button stops the turn, and the program ends.
-  ctrl_q();
-  ASSERT_TRUE(screen.wait_for(question_shows, dir / "question-again.png", false));
+  ASSERT_TRUE(ctrl_q(dir / "question-again.png"));
+  ASSERT_FALSE(ended(*on, code)) << "the second Ctrl+Q quit, asking nothing";
   const Found danger = middle_pixels(screen.shot(), widgets::theme::role::Danger);
   screen.click({danger.x0, danger.y0, danger.x1, danger.y1});
   EXPECT_TRUE(eventually([&] { return ended(*on, code); }, 60s)) << "the program ran on";
