@@ -22,6 +22,8 @@ set(VL_DESKTOP_SUITES
     vorelle.RecordingLoss
     vorelle.RecordingOnScreen
     vorelle.WindowCloseOnScreen
+    vorelle.QuitKeysOnScreen
+    vorelle.AgentLeaveOnScreen
     vorelle.StartBarOnScreen
     vorelle.LeaveQuestionOnScreen
     vorelle.SidebarUnderTopBarOnScreen

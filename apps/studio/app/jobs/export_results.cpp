@@ -13,6 +13,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace vorelle::jobs {
 namespace {
 
@@ -92,7 +94,14 @@ void result_row(ui::Context& ctx, std::string_view text, const std::function<voi
 }
 
 void file_row(ui::Context& ctx, const std::filesystem::path& path) {
-  const ui::Response name = label(ctx, shown(path.filename()), 13, widgets::palette().colors[widgets::theme::role::Text]);
+  // A name too long for the column is shortened with "…" so that the folder button beside it
+  // stays in reach; the whole path is the name's tooltip.
+  const float button = widgets::icon_button_size(13).x + ImGui::GetStyle().ItemSpacing.x;
+  const float column = std::min(ImGui::GetContentRegionAvail().x, ImGui::CalcItemWidth() - kLabelColumn);
+  const float room = std::max(column - button, 40.0f);
+  const widgets::FittedLabel fitted =
+      widgets::fit_label(shown(path.filename()), room, [](std::string_view s) { return widgets::text_size(13, s).x; });
+  const ui::Response name = label(ctx, fitted.text, 13, widgets::palette().colors[widgets::theme::role::Text]);
   widgets::hover_text(name, shown(path));
   ImGui::SameLine();
   if (widgets::icon_button(ctx, widgets::Icon::Folder, 13, "Show in Files", widgets::palette().colors[widgets::theme::role::Text])

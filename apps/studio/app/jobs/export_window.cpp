@@ -288,8 +288,9 @@ void export_window(ui::Context& ctx, ui::Rect, bool busy_or_finished, const edit
   Export& e = record;
   ImGui::PushItemWidth(kContentWidth);
   ImGui::BeginGroup();
-  // Ctrl+Q, which the editor behind the window would take, asks about the export first.
-  if (e.busy() && base::take_quit_keys(ctx)) e.ask_to_leave(LeaveWhileExporting::Quit);
+  // Ctrl+Q, which the editor behind the window would take: over a busy export it asks about the
+  // export first; over the settings or a result, where nothing is lost, the quit goes on.
+  if (base::take_quit_keys(ctx)) e.ask_to_leave(LeaveWhileExporting::Quit);
   if (e.leave_asked != LeaveWhileExporting::None) leave_screen(ctx, e, view);
   else if (!busy_or_finished) settings_screen(ctx, e, view, device_known);
   else if (e.result && std::holds_alternative<std::string>(*e.result)) failure_screen(ctx, e);

@@ -5,6 +5,7 @@
 #include "ui/screenshot_gate.h"
 
 #include "app/base/path_names.h"
+#include "app/base/quit_keys.h"
 #include "app/base/update.h"
 #include "app/base/widgets.h"
 #include "app/projects/open_targets.h"
@@ -181,7 +182,11 @@ App::ScreenOutcome App::screen_step(ui::Context& ctx) {
                             [&](screens::screen::Opening& s) {
                               if (screens::draw_opening(ctx, s)) s.progress->cancel.request_stop();
                             },
-                            [&](screens::screen::NewProject&) { out.new_project = screens::draw_new_project(ctx, loom_text); }},
+                            [&](screens::screen::NewProject&) {
+                              out.new_project = screens::draw_new_project(ctx, loom_text);
+                              // No project is open here: Ctrl+Q quits as the start bar's Quit does.
+                              if (base::take_quit_keys(ctx)) out.start_action = screens::action::Quit{};
+                            }},
              screen_);
   return out;
 }
@@ -220,7 +225,13 @@ bool App::close_goes_back(ui::Context& ctx) {
     ctx.request_repaint();
     return false;
   }
-  return !panels->task_running();
+  // Over a running agent turn as well (keep_dialogs asks); one told to stop no longer holds it.
+  if (panels->agent_turn_goes_on()) {
+    agent_question_ = WayOut(ToStart{});
+    ctx.request_repaint();
+    return false;
+  }
+  return !panels->export_state.running();
 }
 
 void App::update(ui::Context& ctx) {
@@ -420,7 +431,10 @@ bool App::draw_editor(ui::Context& ctx, shell::Editing& s) {
       back = true;
   }
   if (std::exchange(s.editor->quit_requested, false)) {
-    if (s.editor->fresh) {
+    if (s.panels->agent_turn_goes_on()) {
+      // The turn would end with the program: asked first (keep_dialogs), the quit after.
+      agent_question_ = WayOut(QuitApp{});
+    } else if (s.editor->fresh) {
       // Leaving a project just made asks first, as closing the window does; the quit follows
       // the answer (keep_dialogs).
       keep_asking_ = true;

@@ -273,6 +273,9 @@ class App final : public ui::AppHooks {
     WayOut way;
   };
   std::optional<LeaveQuestion> leave_question_;
+  // A way out taken while an agent turn runs: asked first, as over an export, since the turn
+  // would end with it. Keep working stays; the other answer stops the turn and goes on.
+  std::optional<WayOut> agent_question_;
   bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;

@@ -171,10 +171,6 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   dialog_text_.clear();
   editor::Editor* e = open_editor();
   if (!e) return;
-  if (go_back && e->fresh && !leave_question_) {
-    keep_asking_ = true;
-    go_back = false;
-  }
   const std::string name = e->project_name();
   auto dialog = [&](const char* title, const std::string& body, std::initializer_list<Choice> choices) -> Answer {
     const ui::ModalLayer modal(ctx);
@@ -226,6 +222,27 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
         if (c.look == Look::Keeps) return c.answer;
     return chosen;
   };
+  if (agent_question_) {
+    go_back = false;  // a close of the window meanwhile: the question stands
+    const bool quits = std::holds_alternative<QuitApp>(*agent_question_);
+    const Answer c = dialog(quits ? "Quit while the agent works?" : "Leave while the agent works?",
+                            "The agent has not finished your request: stopping it keeps the edits it has made so far, "
+                            "and the rest of the request is not done.",
+                            {{quits ? "Stop the agent and quit" : "Stop the agent and leave", Answer::GoOn, Look::Loses},
+                             {"Keep working", Answer::Cancel, Look::Keeps}});
+    if (c == Answer::None) return;
+    agent_question_.reset();
+    if (c != Answer::GoOn) return;
+    if (const auto* panels = editor_panels(); panels && panels->agent.turn) panels->agent.turn->request_stop();
+    // The way out goes on as if no turn had run: a quit in the next frame, as Ctrl+Q's; a leave
+    // now, a project just made asking first whether to keep it.
+    if (quits) e->quit_requested = true;
+    else go_back = true;
+  }
+  if (go_back && e->fresh && !leave_question_) {
+    keep_asking_ = true;
+    go_back = false;
+  }
   if (leave_question_) {
     go_back = false;  // a close of the window meanwhile: the question stands
     const bool quits = std::holds_alternative<QuitApp>(leave_question_->way);

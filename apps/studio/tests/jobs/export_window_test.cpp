@@ -396,6 +396,76 @@ TEST(ExportWindow, OnALowScreenTheResultsScrollAndDoneStaysInReach) {
   }
 }
 
+// On a 1280x720 screen (the window 1240x640), in both appearance modes and each layout of the
+// results, a file name too long for its row is shortened with "…" within the results, its whole
+// path the name's tooltip, and the folder button beside it lies in reach, its tooltip shown.
+TEST(ExportWindow, ALongFileNameIsShortenedWithTheFolderButtonInReach) {
+  auto o = editor::testing::open_fixture("export-window-long-name");
+  ASSERT_TRUE(o.editor);
+  editor::testing::EditorFrames f(o, {1240, 640});
+  ASSERT_TRUE(f.until_preview());  // the results show the picture above their rows
+  Export& ex = o.panels->export_state;
+  const std::string name =
+      "Weekly product demo for the whole team with every new feature of the quarter shown twice 2026-12-31.mp4";
+  const widgets::theme::Palette dark = widgets::theme::DARK_PALETTE.read(), light = widgets::theme::LIGHT_PALETTE.read();
+  const struct {
+    const widgets::theme::Palette* palette;
+    const char* name;
+  } palettes[] = {{&widgets::theme::VORELLE_DARK, "dark"}, {&widgets::theme::VORELLE_LIGHT, "light"}};
+  enum class Layout { Plain, WithDetails, Shared };
+  for (const auto& p : palettes) {
+    SCOPED_TRACE(p.name);
+    widgets::theme::DARK_PALETTE.write(*p.palette);
+    widgets::theme::LIGHT_PALETTE.write(*p.palette);
+    for (const Layout layout : {Layout::Plain, Layout::WithDetails, Layout::Shared}) {
+      SCOPED_TRACE(int(layout));
+      ex = Export{};
+      ex.project_id = "p1";
+      ex.result = fs::path(VL_TEST_TMP) / name;
+      if (layout != Layout::Plain) ex.details = VideoDetails{"A title", "A line", {"demo"}, false};
+      ex.share_pending = layout == Layout::Shared;
+      if (ex.share_pending) ex.share_result = jobs::share::ShareLinks{"https://w/s/x", "https://cdn/v.mp4", "https://cdn/p.jpg"};
+      f.frame({ui::ev::PointerMoved{{5, 5}}});
+      for (int i = 0; i < 5; ++i) f.frame();
+      const ImGuiWindow* view = results_view();
+      ASSERT_TRUE(view);
+      std::optional<vorelle::testing::TextRun> shown;
+      for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs())
+        if (r.text.starts_with("Weekly product demo")) shown = r;
+      ASSERT_TRUE(shown) << "no file name drawn";
+      // Its last letter "…", or the fallback glyph of a font without it.
+      EXPECT_TRUE(shown->text.ends_with("\u2026") || shown->text.ends_with("?"))
+          << "not shortened with an ellipsis: " << shown->text;
+      EXPECT_LE(shown->rect.max.x, view->InnerClipRect.Max.x) << "the name runs past the results";
+      for (const vorelle::testing::TextCrossing& c : vorelle::testing::text_crossings())
+        EXPECT_FALSE(c.text.starts_with("Weekly product demo")) << "the name is cut: " << c.text;
+      // The folder button right of the name: its tooltip comes where the pointer rests.
+      const ui::Vec2 button{shown->rect.max.x + 14, shown->rect.center().y};
+      ASSERT_LT(button.x, view->InnerClipRect.Max.x) << "the folder button lies past the results";
+      const auto tooltip_with = [&](std::string_view text, ui::Vec2 at) {
+        std::string drawn;
+        for (int i = 0; i < 60; ++i) {
+          f.frame({ui::ev::PointerMoved{at}});
+          drawn.clear();
+          for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs()) {
+            if (r.text.find(text) != std::string::npos) return true;
+            drawn += "[" + r.text + "] ";
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        ADD_FAILURE() << drawn;
+        return false;
+      };
+      EXPECT_TRUE(tooltip_with("Show in Files", button)) << "no folder button right of the name";
+      EXPECT_TRUE(tooltip_with("2026-12-31.mp4", {shown->rect.min.x + 30, shown->rect.center().y})) << "the whole name is nowhere to be read";
+    }
+  }
+  widgets::theme::DARK_PALETTE.write(dark);
+  widgets::theme::LIGHT_PALETTE.write(light);
+  ex = Export{};
+  f.frame();
+}
+
 // A video written with a recording that broke off: the results say so above the file, in words
 // that wrap within the window, and closing them takes the warning away with the result.
 TEST(ExportWindow, TheResultsSayFromWhenThePictureStandsStill) {

@@ -912,6 +912,108 @@ TEST(LeaveQuestion, AWayOutOverARunningExportAsksWhetherToCancelIt) {
   }
 }
 
+// Ctrl+Q or a close of the window while an agent turn runs asks first, as over an export:
+// keeping it working is the primary button and takes Enter and Escape, the turn going on;
+// stopping it is a danger whose click stops the turn, then the way out goes on.
+TEST(LeaveQuestion, AWayOutDuringAnAgentTurnAsksWhetherToStopIt) {
+  namespace role = widgets::theme::role;
+  struct Road {
+    const char* name;
+    void (*take)(Flow&);
+    const char* go;
+  };
+  const Road roads[] = {
+      {"Ctrl+Q", press_ctrl_q, "Stop the agent and quit"},
+      {"closing the window", close_the_window, "Stop the agent and leave"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    const fs::path p = env.package("Demo.vorelle");
+    Flow f(projects::default_project_jobs(), p);
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    // A turn the test runs: its worker is this sender, which never finishes.
+    agent::AgentPanel& panel = f.app.editor_panels()->agent;
+    std::vector<agent::TurnStart> starts;
+    panel.launch = [&](agent::TurnStart s) {
+      starts.push_back(std::move(s));
+      return true;
+    };
+    panel.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
+    panel.queue.push_back("cut the first second");
+    f.frame();
+    ASSERT_TRUE(panel.running());
+    for (const int key : {ui::key::Enter, ui::key::KeypadEnter, ui::key::Escape}) {
+      SCOPED_TRACE(key);
+      road.take(f);
+      f.frame();
+      ASSERT_TRUE(f.app.dialog_buttons().count(road.go)) << "no question";
+      const ui::Rect go = f.app.dialog_buttons().at(road.go), keep = f.app.dialog_buttons().at("Keep working");
+      EXPECT_TRUE(drawn_in(keep, role::Accent)) << "Keep working is not the primary button";
+      EXPECT_TRUE(drawn_in(go, role::Danger)) << road.go << " is not drawn as a danger";
+      press(f, key);
+      f.frame();
+      EXPECT_FALSE(f.app.dialog_buttons().count(road.go)) << "the question is still there";
+      ASSERT_TRUE(panel.running());
+      EXPECT_FALSE(panel.turn->stop_requested()) << "the turn was stopped";
+      EXPECT_FALSE(f.app.quitting());
+      ASSERT_TRUE(on_editor(f.app));
+    }
+    road.take(f);
+    f.frame();
+    ASSERT_TRUE(f.app.dialog_buttons().count(road.go));
+    const agent::StopFlag stop = panel.turn->stop;
+    f.click(f.app.dialog_buttons().at(road.go).center());
+    f.frame();
+    EXPECT_TRUE(stop->load()) << "the turn was not told to stop";
+    if (std::string_view(road.name) == "Ctrl+Q") EXPECT_TRUE(f.app.quitting());
+    else EXPECT_TRUE(on_start(f.app));
+  }
+}
+
+// Ctrl+Q quits wherever the program shows: from the New project page, and over the editor's
+// export settings and presets dialog, which keep every key from the editor behind them.
+TEST(QuitKeys, CtrlQQuitsFromTheNewProjectPageAndOverTheEditorsDialogs) {
+  struct Road {
+    const char* name;
+    void (*show)(Flow&);
+  };
+  const Road roads[] = {
+      {"the New project page", [](Flow& f) {
+         setenv("VL_START_NEW", "", 1);
+         f.frame();
+         unsetenv("VL_START_NEW");
+         ASSERT_TRUE(std::holds_alternative<screens::screen::NewProject>(f.app.screen()));
+       }},
+      {"the export settings", [](Flow& f) {
+         ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+         f.frame({ui::ev::Modifiers{true, false, false, false}, ui::ev::Key{69, true}});
+         f.frame({ui::ev::Key{69, false}, ui::ev::Modifiers{}});
+         f.frame();
+         ASSERT_TRUE(f.app.editor_panels()->export_state.open);
+       }},
+      {"the presets dialog", [](Flow& f) {
+         ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+         f.app.editor_panels()->preset_dialog.emplace();
+         f.app.editor_panels()->preset_dialog->name = "Mine";
+         f.frame();
+         f.frame();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    const bool editor = std::string_view(road.name) != "the New project page";
+    Flow f(projects::default_project_jobs(), editor ? std::optional(env.package("Demo.vorelle")) : std::nullopt);
+    road.show(f);
+    f.frame();
+    ASSERT_FALSE(f.app.quitting());
+    press_ctrl_q(f);
+    f.frame();
+    EXPECT_TRUE(f.app.quitting()) << "Ctrl+Q did nothing";
+  }
+}
+
 // The failure alert takes Enter as its OK, and over the editor Ctrl+Q closes it and quits as the
 // editor's Ctrl+Q does.
 TEST(Alert, EnterIsItsOkAndCtrlQQuitsOverTheEditor) {

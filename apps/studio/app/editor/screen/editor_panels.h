@@ -48,6 +48,8 @@ struct EditorPanels {
 
   // A job the shell waits for before it leaves the editor.
   bool task_running() const { return export_state.running() || agent.running(); }
+  // An agent turn runs that nobody has told to stop yet.
+  bool agent_turn_goes_on() const { return agent.turn && !agent.turn->stop_requested(); }
   // A job that writes into the package folder: a rename would send its results to a folder
   // that is gone. The transcription, narration and clean-up slots live in the editor's panel
   // memory, which the sidebar reaches.

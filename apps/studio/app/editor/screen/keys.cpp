@@ -153,7 +153,7 @@ void take_keys(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
 void zoom_keys(ui::Context& ctx, EditorPanels& panels) {
   float& px_per_s = panels.main_area.px_per_s;
   if (pressed(ctx, kEquals, Chord::Cmd)) px_per_s = std::min(px_per_s * 1.25f, 400.0f);
-  if (pressed(ctx, kMinus, Chord::Cmd)) px_per_s = std::max(px_per_s / 1.25f, 5.0f);
+  if (pressed(ctx, kMinus, Chord::Cmd)) px_per_s = std::max(px_per_s / 1.25f, panels.main_area.least_px_per_s);
 }
 
 // The arrows, Home and End move the playhead.

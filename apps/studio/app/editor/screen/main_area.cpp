@@ -137,8 +137,9 @@ void main_area(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::R
   const ui::Rect slider = right.place({90, ImGui::GetFrameHeight()});
   ImGui::SetNextItemWidth(90);
   float zoom = panels.main_area.px_per_s;
-  if (ImGui::SliderFloat("##timeline-zoom", &zoom, 5, 400, "", ImGuiSliderFlags_Logarithmic))
-    panels.main_area.px_per_s = std::clamp(zoom, 5.0f, 400.0f);
+  const float least = panels.main_area.least_px_per_s;
+  if (ImGui::SliderFloat("##timeline-zoom", &zoom, least, 400, "", ImGuiSliderFlags_Logarithmic))
+    panels.main_area.px_per_s = std::clamp(zoom, least, 400.0f);
   mark(ed, "timeline zoom", slider);
   const ui::Vec2 one = widgets::text_size(ImGui::GetFontSize(), "1\u00D7");
   right.place(one);

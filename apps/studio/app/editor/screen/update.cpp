@@ -153,7 +153,7 @@ bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   draw_panels(ctx, ed, panels, leave_for_projects);
   // 10. Export; 11. the presets dialog.
   export_step(ctx, ed, panels);
-  presets::preset_dialog_shell(ctx, ed.view(), panels.preset_dialog);
+  if (presets::preset_dialog_shell(ctx, ed.view(), panels.preset_dialog)) ed.quit_requested = true;
   return leave_for_projects;
 }
 

@@ -1,5 +1,6 @@
 #include "app/editor/panels/presets/preset_dialog.h"
 
+#include "app/base/quit_keys.h"
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/presets/preset_actions.h"
 #include "ui/context.h"
@@ -128,22 +129,24 @@ void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba titl
 namespace vorelle::presets {
 
 // The state is out of its slot while it is drawn, so the contents may change the editor freely.
-void preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
-  if (!dialog) return;
+bool preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
+  if (!dialog) return false;
   PresetDialog state = std::move(*dialog);
   dialog.reset();
   const widgets::theme::Palette p = widgets::theme::ACTIVE_PALETTE.read();
   // Escape is the buttons' to weigh (Enter with it confirms, and a failed attempt stays open), so
   // of the modal's reasons to close only the backdrop's click counts here.
   const bool escape = pressed({ui::key::Escape});
-  bool close = false;
+  bool close = false, quits = false;
   {
     ui::Modal modal(ctx, "##preset-dialog", {p.colors[widgets::theme::role::WindowBg], p.colors[widgets::theme::role::Border]});
+    quits = base::take_quit_keys(ctx);
     if (modal.visible())
       preset_dialog_contents(ctx, state, p.colors[widgets::theme::role::Text], p.colors[widgets::theme::role::Danger], view, close);
     close = close || (modal.should_close() && !escape);
   }
   if (!close) dialog = std::move(state);  // replaces whatever the slot holds by now
+  return quits;
 }
 
 }  // namespace vorelle::presets

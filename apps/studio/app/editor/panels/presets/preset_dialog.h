@@ -20,8 +20,9 @@ struct EditorView;
 namespace vorelle::presets {
 
 // Shows the dialog while `dialog` is filled; the state is put back, or dropped when the dialog
-// closed.
-void preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog);
+// closed. True when Ctrl+Q came over it, which the editor behind would have taken: the dialog
+// stays, and the caller quits as the editor does.
+bool preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog);
 
 // The title, the body for the mode, the error and the button row.
 void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba title_color, ui::Rgba error_color,

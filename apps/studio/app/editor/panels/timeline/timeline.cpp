@@ -70,11 +70,14 @@ std::optional<std::uint32_t> audio_rows(const TimelineState& st, std::optional<s
   return rows;
 }
 
-void apply_view(TimelineState& st, ui::Context& ctx, ui::Rect rect, double total_display_ms, bool playing) {
+void apply_view(TimelineState& st, ui::Context& ctx, ui::Rect rect, double total_display_ms, bool playing,
+                double playhead_display_ms) {
   if (playing && !st.was_playing) st.follow_playhead = true;
   st.was_playing = playing;
+  st.least_px_per_s = least_px_per_s(rect.width(), total_display_ms);
   if (st.px_per_s == 40.0f && st.scroll == 0.0f)
     if (auto fit = fit_px_per_s(rect.width(), total_display_ms)) st.px_per_s = *fit;
+  st.px_per_s = std::clamp(st.px_per_s, st.least_px_per_s, kMaxPxPerS);
   const ImGuiIO& io = ImGui::GetIO();
   const auto pointer = ctx.interaction().pointer();
   // Where the lanes are scrolled, only their part on screen takes the wheel.
@@ -83,7 +86,15 @@ void apply_view(TimelineState& st, ui::Context& ctx, ui::Rect rect, double total
     const ui::Vec2 scroll = ctx.scroll_points();
     apply_wheel(st, Wheel{scroll.x, scroll.y, 1.0f, io.KeyShift, pointer->x}, rect.min.x);
   }
-  st.scroll = std::clamp(st.scroll, 0.0f, max_scroll(st.px_per_s, total_display_ms, rect.width()));
+  const float most = max_scroll(st.px_per_s, total_display_ms, rect.width());
+  // A playhead that moved while stopped (End, a seek, an edit before it) and now lies off the
+  // view brings the view to it; playing follows it below while the wheel leaves it so.
+  const bool moved = st.shown_playhead_ms != playhead_display_ms;
+  st.shown_playhead_ms = playhead_display_ms;
+  const float x = rect.min.x + kAxisInset + static_cast<float>(playhead_display_ms / 1000.0) * st.px_per_s - st.scroll;
+  if (moved && !playing && (x < rect.min.x || x > rect.max.x))
+    if (auto s = follow_scroll(x, rect.min.x, rect.max.x, playhead_display_ms, st.px_per_s)) st.scroll = *s;
+  st.scroll = std::clamp(st.scroll, 0.0f, most);
 }
 
 // A lane background that seeks on a click or drag and opens the lane's menu on a secondary click.
@@ -212,7 +223,8 @@ void timeline(ui::Context& ctx, ui::Rect region, const editor::EditorView& ed, T
   const ui::Response background = ctx.interaction().interact(base_id, rect);
 
   // View, then the drags, then this frame's axis.
-  apply_view(st, ctx, rect, session_axis(st, ed).total_display_ms(), ed.actions.is_playing());
+  apply_view(st, ctx, rect, session_axis(st, ed).total_display_ms(), ed.actions.is_playing(),
+             session_axis(st, ed).display_ms(ed.playhead));
   const TimelineView view{rect.min.x, st.px_per_s, st.scroll};
   st.snap_guide_x.reset();
   const ImGuiIO& io = ImGui::GetIO();

@@ -49,9 +49,11 @@ struct TimelineState {
   std::optional<float> snap_guide_x;
   double menu_time_ms = 0;
   std::uint64_t menu_serial = 0;  // the context menu's opening the timeline shows
-  float px_per_s = 40;  // 5..400; 40 with no scroll: not fitted yet
+  float px_per_s = 40;  // least_px_per_s..400; 40 with no scroll: not fitted yet
+  float least_px_per_s = 5;  // the whole timeline across the lanes, at most 5 (each frame's)
   float scroll = 0;     // points
   bool follow_playhead = true;
+  std::optional<double> shown_playhead_ms;  // the playhead's display time in the last frame
   bool was_playing = false;
   std::optional<LaneCounts> counts;
   std::optional<EffectPlacement> effects;

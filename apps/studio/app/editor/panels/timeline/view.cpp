@@ -12,7 +12,11 @@ namespace vorelle::timeline {
 std::optional<float> fit_px_per_s(float width, double total_display_ms) {
   const double fit = (width - 24.0) / (std::max(total_display_ms, 1.0) / 1000.0);
   if (!(fit > 0) || !std::isfinite(fit)) return std::nullopt;
-  return std::clamp(static_cast<float>(fit), kMinPxPerS, kMaxPxPerS);
+  return std::min(static_cast<float>(fit), kMaxPxPerS);
+}
+
+float least_px_per_s(float width, double total_display_ms) {
+  return std::min(kMinPxPerS, fit_px_per_s(width, total_display_ms).value_or(kMinPxPerS));
 }
 
 void apply_wheel(TimelineState& state, const Wheel& wheel, float left) {
@@ -24,7 +28,7 @@ void apply_wheel(TimelineState& state, const Wheel& wheel, float left) {
     dx = 0;
   }
   if (std::fabs(zoom - 1) > 0.0001f) {
-    const float next = std::clamp(state.px_per_s * zoom, kMinPxPerS, kMaxPxPerS);
+    const float next = std::clamp(state.px_per_s * zoom, std::min(state.least_px_per_s, kMinPxPerS), kMaxPxPerS);
     if (wheel.pointer_x) {
       const float p = *wheel.pointer_x - left - kAxisInset;
       state.scroll = (state.scroll + p) / state.px_per_s * next - p;

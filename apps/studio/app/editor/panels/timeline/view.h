@@ -11,8 +11,11 @@ namespace vorelle::timeline {
 
 inline constexpr float kMinPxPerS = 5, kMaxPxPerS = 400;
 
-// (width - 24) / total display seconds within 5..400; none when that is not a positive number.
+// (width - 24) / total display seconds, at most 400 (a long timeline may need less than 5);
+// none when that is not a positive number.
 std::optional<float> fit_px_per_s(float width, double total_display_ms);
+// How far out the view zooms: 5, or less where the whole timeline needs less to fit the width.
+float least_px_per_s(float width, double total_display_ms);
 
 // The frame's wheel: `scroll` in points (y up the wheel), the toolkit's pinch zoom factor, and
 // the pointer's x when it is known. Shift turns the vertical wheel sideways; without Shift a
@@ -23,6 +26,7 @@ struct Wheel {
   bool shift = false;
   std::optional<float> pointer_x;
 };
+// The zoom stays within state.least_px_per_s .. 400.
 void apply_wheel(TimelineState& state, const Wheel& wheel, float left);
 
 // 0 to max(0, total display seconds * px_per_s + 24 - width).

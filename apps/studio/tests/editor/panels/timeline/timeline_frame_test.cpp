@@ -34,6 +34,40 @@ struct TimelineFrames : testing::TimelineFrames {
         }, kFrameSize) {}
 };
 
+// A 30-minute timeline (one slice over 30 minutes of the source): the first fit shows it
+// whole; zoomed in by the wheel, the wheel zooms it out again until the whole of it fits, and no
+// further; a playhead sent past the view's edge, as End sends it, brings the view to it.
+TEST_F(TimelineFrame, ALongTimelineZoomsOutWholeAndTheViewFollowsThePlayhead) {
+  testing::TimelineFrames f("timeline-frame-long", [](vl_project::Project& p) {
+    slices_of(p, {{0, 30 * 60 * 1000}});
+    p.scenes.front().zooms.clear();
+    p.scenes.front().masks.clear();
+  }, kFrameSize);
+  ASSERT_TRUE(f.ed.editor);
+  const double end = f.ed->timeline_end();
+  ASSERT_NEAR(end, 30 * 60 * 1000, 1000);
+  const auto whole_fits = [&] { return f.x(end) <= kFrameSize.x && f.x(0) >= 0; };
+  EXPECT_TRUE(whole_fits()) << "the first fit shows " << (kFrameSize.x - 24) / f.state.px_per_s << " s across";
+  const ui::Vec2 lanes{400, kClipY};
+  f.move(lanes);
+  for (int i = 0; i < 30; ++i) f.frames.frame({ui::ev::Scroll{{0, 120}}});
+  ASSERT_GT(f.state.px_per_s, 5) << "the wheel did not zoom in";
+  for (int i = 0; i < 80; ++i) f.frames.frame({ui::ev::Scroll{{0, -120}}});
+  EXPECT_TRUE(whole_fits()) << "zoomed out, the view shows " << (kFrameSize.x - 24) / f.state.px_per_s << " s across";
+  EXPECT_NEAR(f.state.px_per_s, (kFrameSize.x - 24) / (end / 1000), 0.01) << "zoomed out past the whole timeline";
+
+  for (int i = 0; i < 30; ++i) f.frames.frame({ui::ev::Scroll{{0, 120}}});
+  f.frames.frame({ui::ev::PointerMoved{{400, 300}}});  // the pointer leaves the lanes
+  for (const double to : {end, end / 2, 0.0}) {
+    SCOPED_TRACE(to);
+    f.ed->playhead = to;
+    f.frames.frame();
+    f.frames.frame();
+    EXPECT_GE(f.x(to), 0) << "the playhead is left of the view";
+    EXPECT_LE(f.x(to), kFrameSize.x) << "the playhead is right of the view";
+  }
+}
+
 TEST_F(TimelineFrame, AClickSelectsAClipAndSeeks) {
   TimelineFrames f("timeline-frame-click");
   ASSERT_TRUE(f.ed.editor);
