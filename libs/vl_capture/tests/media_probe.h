@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -30,6 +31,15 @@ inline std::map<std::string, std::string> probe(const std::filesystem::path& fil
     const auto eq = line.find('=');
     if (eq != std::string::npos) out.emplace(line.substr(0, eq), line.substr(eq + 1));
   }
+  return out;
+}
+
+// The durations a playlist lists (its "#EXTINF:" lines), in seconds, in order.
+inline std::vector<double> listed_segment_seconds(const std::filesystem::path& playlist) {
+  std::vector<double> out;
+  std::ifstream in(playlist);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("#EXTINF:", 0) == 0) out.push_back(std::atof(line.c_str() + 8));
   return out;
 }
 
