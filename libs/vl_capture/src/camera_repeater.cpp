@@ -79,8 +79,9 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             }
             s.log.notice(kRepeaterComponent, "Starting video session " + std::to_string(c.session) +
                                          ". file=" + vl_recording::session_file_name(s.stem, c.session, "m3u8"));
+            // Its segments are whole on disk as they close: should we die, it ends at once.
             auto process = ffmpeg::spawn_capture(session_args(s, c.session), c.folder, s.log, std::string(kRepeaterComponent),
-                                                 false, false);
+                                                 false, false, {}, vl_platform::WhenWeEnd::Kill);
             if (!process) {
               c.reply.send(vl::Err(process.error()));
               return true;

@@ -425,8 +425,9 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
   for (std::string& a : display_session_args(s.backend, s.plan, s.rect, s.fps, s.quality, ffmpeg::video_encoder(), session))
     args.push_back(std::move(a));
   auto report = std::make_shared<SessionReport>();
+  // Its segments are whole on disk as they close: should we die, it ends at once.
   auto process = ffmpeg::spawn_capture(std::move(args), folder, s.log, std::string(kComponent), false, true,
-                                       session_report_watch(report));
+                                       session_report_watch(report), vl_platform::WhenWeEnd::Kill);
   if (!process) return vl::Err(process.error());
   if (!run_ahead(process->pid()) && !s.priority_refused_logged) {
     s.priority_refused_logged = true;

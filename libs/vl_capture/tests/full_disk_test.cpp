@@ -59,17 +59,6 @@ void fill(const fs::path& file) {
   ::close(fd);
 }
 
-// What reading and decoding every frame of `file` reports; empty when it reads it cleanly.
-// ffprobe decodes them with no output behind: an ffmpeg run to a null output at the video's frame
-// rate takes two pictures a busy grabber took closer together than a frame for an error.
-std::string read_errors(const fs::path& file) {
-  auto ran = vl_platform::run_to_completion(vl_platform::Command{
-      "ffprobe", {"-v", "error", "-show_entries", "frame=pts", "-of", "csv=p=0", file.string()}});
-  if (!ran) return "ffprobe did not run";
-  if (ran->exit_code != 0 && ran->stderr_bytes.empty()) return "ffprobe exited with " + std::to_string(ran->exit_code);
-  return ran->stderr_bytes;
-}
-
 // The longest stretch between two packets of `file`'s first stream, in seconds: a segment the
 // playlist lists whose media was never written leaves one as long as itself.
 double largest_gap_s(const fs::path& file) {
@@ -144,10 +133,10 @@ TEST(FullDisk, EveryTrackIsReadableAndToldAsKept) {
     ASSERT_TRUE(files.contains(track.name));
     const fs::path file = o.output_dir / files.at(track.name);
     if (!track.kept_ms) {
-      EXPECT_NE(read_errors(file), "") << "a track named lost can be read";
+      EXPECT_NE(testing::read_errors(file), "") << "a track named lost can be read";
       continue;
     }
-    EXPECT_EQ(read_errors(file), "");
+    EXPECT_EQ(testing::read_errors(file), "");
     const double seconds = testing::number(testing::probe(file), "duration");
     EXPECT_NEAR(seconds, *track.kept_ms / 1000.0, 0.01);
     // The microphone's ffmpeg writes a fragment every half second and may meet the full disk

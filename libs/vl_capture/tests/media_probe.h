@@ -34,6 +34,17 @@ inline std::map<std::string, std::string> probe(const std::filesystem::path& fil
   return out;
 }
 
+// What reading and decoding every frame of `file` reports; empty when it reads it cleanly.
+// ffprobe decodes them with no output behind: an ffmpeg run to a null output at the video's frame
+// rate takes two pictures a busy grabber took closer together than a frame for an error.
+inline std::string read_errors(const std::filesystem::path& file) {
+  auto ran = vl_platform::run_to_completion(vl_platform::Command{
+      "ffprobe", {"-v", "error", "-show_entries", "frame=pts", "-of", "csv=p=0", file.string()}});
+  if (!ran) return "ffprobe did not run";
+  if (ran->exit_code != 0 && ran->stderr_bytes.empty()) return "ffprobe exited with " + std::to_string(ran->exit_code);
+  return ran->stderr_bytes;
+}
+
 // The durations a playlist lists (its "#EXTINF:" lines), in seconds, in order.
 inline std::vector<double> listed_segment_seconds(const std::filesystem::path& playlist) {
   std::vector<double> out;

@@ -6,8 +6,9 @@
 // The room is a file in the recording folder with its blocks allocated, given back in two
 // steps: most of it as the recorders are told to stop, the last part just before the files of
 // the finish are written, so that the window in which another writer can take it is as short
-// as the writing itself. A recording whose program is killed keeps the file beside its
-// "partial" metadata.
+// as the writing itself. A recording whose program is killed leaves the file beside its
+// "partial" metadata: the recording's program locks it for as long as it holds it, and the
+// next recording started beside it removes it when no program does (left_recordings.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -22,8 +23,9 @@ inline constexpr const char* kFinishReserveName = "finish-reserve";
 
 class FinishReserve final {
  public:
-  // Holds `bytes` of the disk of `folder`; an Io error at the file's path when the disk cannot
-  // give them, nothing left behind.
+  // Holds `bytes` of the disk of `folder`, once the recordings left unfinished beside it are
+  // tidied (tidy_left_recordings); an Io error at the file's path when the disk cannot give
+  // them, nothing left behind.
   [[nodiscard]] static vl::Result<FinishReserve, RecordingError> hold(const std::filesystem::path& folder,
                                                                       std::uint64_t bytes);
 
@@ -39,8 +41,9 @@ class FinishReserve final {
   void give_back();
 
  private:
-  explicit FinishReserve(std::filesystem::path file) : file_(std::move(file)) {}
+  FinishReserve(std::filesystem::path file, int lock) : file_(std::move(file)), lock_(lock) {}
   std::filesystem::path file_;  // empty once given back
+  int lock_ = -1;               // the open file that holds the lock, until given back
 };
 
 }  // namespace vl_capture
