@@ -18,6 +18,8 @@ namespace {
 // An audio writer holds back its newest samples (AudioWriter), less than this: told its end
 // later than this after it, it has written past it.
 constexpr double kAudioHeldBackMs = 1000;
+// Room for an audio file's writes once it is told to stop: some 10 s of its sound and its index.
+constexpr std::uint64_t kAudioLastWritesBytes = 256 << 10;
 
 }  // namespace
 
@@ -108,18 +110,26 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     if (s.microphone) (void)s.microphone->failure();
     if (s.system_audio) (void)s.system_audio->failure();
   };
+  // A writer whose last writes failed (a disk filled as it closed its file) fails its end.
+  bool microphone_failed = false, system_audio_failed = false;
   if (microphone_end) {
-    if (auto r = std::move(*microphone_end).wait_looking(look_at_audio, kLookEvery); !r) note("microphone", r.error());
+    if (auto r = std::move(*microphone_end).wait_looking(look_at_audio, kLookEvery); !r) {
+      note("microphone", r.error());
+      microphone_failed = true;
+    }
   }
   if (system_audio_end) {
-    if (auto r = std::move(*system_audio_end).wait_looking(look_at_audio, kLookEvery); !r)
+    if (auto r = std::move(*system_audio_end).wait_looking(look_at_audio, kLookEvery); !r) {
       note("systemAudio", r.error());
+      system_audio_failed = true;
+    }
   }
-  // A writer whose ffmpeg ended early (a full disk, a hang) may have left the fragment it was
-  // writing half written: only the whole ones are kept.
+  // A writer whose ffmpeg ended early or failed its end (a full disk, a hang) may have left the
+  // fragment it was writing half written: only the whole ones are kept.
   for (const AudioChannel& channel : s.info.audio) {
     const auto& writer = channel.kind == "microphone" ? s.microphone : s.system_audio;
-    if (!writer || !writer->failure()) continue;
+    const bool end_failed = channel.kind == "microphone" ? microphone_failed : system_audio_failed;
+    if (!writer || (!end_failed && !writer->failure())) continue;
     const auto file = s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind, run.index, "m4a");
     if (auto mended = mend_cut_audio(file); !mended)
       s.log.warning(kRecorderComponent, "The audio's last fragment could not be cut off: " + mended.error().fmt());
@@ -160,7 +170,20 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
 }
 
 void give_room_to_recorders(RecorderState& s) {
-  if (s.reserve) s.reserve->keep_only(kFinishWritingBytes);
+  if (!s.reserve) return;
+  // The audio files' last writes (what their writers hold back, the last fragment) go into room
+  // of their own, whatever fills the disk as they stop.
+  if (s.running) {
+    for (const AudioChannel& channel : s.info.audio)
+      s.reserve->lend_to(s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind,
+                                                                                 s.running->index, "m4a"),
+                         kAudioLastWritesBytes);
+  }
+  // Only a disk without the room their last writes take needs it given: otherwise the room
+  // stays held whole, and a disk another program fills from now on leaves the finish its own.
+  const std::optional<std::uint64_t> free = s.parts.free_bytes ? s.parts.free_bytes(s.options.output_dir) : std::nullopt;
+  if (free && *free >= room_to_finish(s.most_bytes_per_second)) return;
+  s.reserve->keep_only(kFinishWritingBytes);
 }
 
 void give_room_to_finish(RecorderState& s) { s.reserve.reset(); }

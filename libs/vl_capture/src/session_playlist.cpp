@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "vl_capture/finish_reserve.h"
 #include "vl_core/shortest_number.h"
 #include "vl_media/segment_playlist.h"
 
@@ -9,6 +10,10 @@ namespace vl_capture {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The room a playlist written again takes at most: a line of some 40 bytes for each segment of
+// 2 s, so some two hours and a half.
+constexpr std::uint64_t kPlaylistRoom = 256 << 10;
 
 RecordingError recording_error(const fs::path& playlist, const vl_media::MediaError& e) {
   using Kind = vl_media::MediaError::Kind;
@@ -25,18 +30,28 @@ RecordingError recording_error(const fs::path& playlist, const vl_media::MediaEr
   return RecordingError::capture(e.text());
 }
 
+// A write the disk refused is made again once the room held for the finish gave it some: a disk
+// another program filled leaves that room the finish's own.
+template <class Write>
+auto with_room_when_refused(const fs::path& playlist, const Write& write) {
+  auto done = write();
+  if (done || done.error().kind != vl_media::MediaError::Kind::Io) return done;
+  make_room_for_write(playlist.parent_path(), kPlaylistRoom);
+  return write();
+}
+
 }  // namespace
 
 bool playlist_finished(const fs::path& playlist) { return vl_media::playlist_finished(playlist); }
 
 vl::Result<double, RecordingError> write_playlist_from_segments(const fs::path& playlist) {
-  auto written = vl_media::write_playlist_from_segments(playlist);
+  auto written = with_room_when_refused(playlist, [&] { return vl_media::write_playlist_from_segments(playlist); });
   if (!written) return vl::Err(recording_error(playlist, written.error()));
   return *written;
 }
 
 vl::Result<std::optional<double>, RecordingError> cut_at_damaged_segment(const fs::path& playlist) {
-  auto cut = vl_media::cut_at_damaged_segment(playlist);
+  auto cut = with_room_when_refused(playlist, [&] { return vl_media::cut_at_damaged_segment(playlist); });
   if (!cut) return vl::Err(recording_error(playlist, cut.error()));
   return *cut;
 }

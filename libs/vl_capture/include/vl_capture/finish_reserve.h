@@ -21,6 +21,11 @@ namespace vl_capture {
 // The reserve's file in the recording folder.
 inline constexpr const char* kFinishReserveName = "finish-reserve";
 
+// Gives `bytes` of the room held in `folder` (by a reserve of this program's) back for a write of
+// the finish's own that a disk filled since refused: a playlist written again from its
+// segments. Nothing without a reserve held there.
+void make_room_for_write(const std::filesystem::path& folder, std::uint64_t bytes);
+
 class FinishReserve final {
  public:
   // Holds `bytes` of the disk of `folder`, once the recordings left unfinished beside it are
@@ -37,6 +42,10 @@ class FinishReserve final {
 
   // Keeps `bytes` of the room at most and gives back the rest.
   void keep_only(std::uint64_t bytes);
+  // Moves `bytes` of the room to the end of `file`, allocated past it, so that the writes that
+  // make it longer (a recorder's last, as it stops) need none of a disk that may have filled
+  // meanwhile. Nothing when the file is not there.
+  void lend_to(const std::filesystem::path& file, std::uint64_t bytes);
   // Gives all of the room back; the file is gone.
   void give_back();
 
