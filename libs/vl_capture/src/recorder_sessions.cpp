@@ -20,6 +20,8 @@ namespace {
 constexpr double kAudioHeldBackMs = 1000;
 // Room for an audio file's writes once it is told to stop: some 10 s of its sound and its index.
 constexpr std::uint64_t kAudioLastWritesBytes = 256 << 10;
+// And for an input file's: the events it holds back (8 KiB, more while the disk refused them).
+constexpr std::uint64_t kInputLastWritesBytes = 64 << 10;
 
 }  // namespace
 
@@ -173,11 +175,16 @@ void give_room_to_recorders(RecorderState& s) {
   if (!s.reserve) return;
   // The audio files' last writes (what their writers hold back, the last fragment) go into room
   // of their own, whatever fills the disk as they stop.
+  // So do the input files' (the events they hold back, the list's end).
   if (s.running) {
     for (const AudioChannel& channel : s.info.audio)
       s.reserve->lend_to(s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind,
                                                                                  s.running->index, "m4a"),
                          kAudioLastWritesBytes);
+    if (s.input) {
+      for (const std::string& name : vl_recording::input_file_names(s.running->index))
+        s.reserve->lend_to(s.options.output_dir / name, kInputLastWritesBytes);
+    }
   }
   // Only a disk without the room their last writes take needs it given: otherwise the room
   // stays held whole, and a disk another program fills from now on leaves the finish its own.
