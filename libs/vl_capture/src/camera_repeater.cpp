@@ -119,6 +119,10 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             }
             // A segment a full disk took a write of ends the video before it.
             keep_readable_segments(running.playlist, s.log, kRepeaterComponent);
+            // Pictures written past the end asked (an encoder that a stalled disk held back
+            // while they were due) are cut off.
+            cut_back_to_the_end_asked(running.playlist, std::chrono::duration<double>(c.at - running.started).count(),
+                                      s.log, kRepeaterComponent);
             c.reply.send(s.written);
             return true;
           },

@@ -17,6 +17,7 @@
 #include "vl_core/env.h"
 #include "vl_core/overloaded.h"
 #include "vl_core/shortest_number.h"
+#include "vl_media/segment_playlist.h"
 #include "vl_recording/file_names.h"
 
 namespace vl_capture {
@@ -199,22 +200,6 @@ bool run_ahead(pid_t pid) {
       (void)sched_setscheduler(tid, SCHED_RR, &p);
   }
   return true;
-}
-
-// The sum of a finished HLS playlist's segment durations ("#EXTINF:2.000000,"), in ms.
-std::optional<double> playlist_length_ms(const std::filesystem::path& playlist) {
-  std::ifstream in(playlist);
-  if (!in) return std::nullopt;
-  double seconds = 0;
-  bool any = false;
-  for (std::string line; std::getline(in, line);) {
-    if (const auto d = number_after(line, "#EXTINF:")) {
-      seconds += *d;
-      any = true;
-    }
-  }
-  if (!any) return std::nullopt;
-  return seconds * 1000.0;
 }
 
 }  // namespace
@@ -445,7 +430,7 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
   return *first_ms;
 }
 
-vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
+vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session(std::optional<double> asked) {
   State& s = *state_;
   std::optional<State::Running> running;
   {
@@ -453,7 +438,7 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     running.swap(s.running);
   }
   if (!running) return SessionVideo{};
-  const double asked_ms = process_time_ms();
+  const double asked_ms = asked.value_or(process_time_ms());
   // An ffmpeg that ended by itself (a write failed, something killed it) is not waited for:
   // the session's video is what it wrote. Why it ended is the Recorder's watch's to tell.
   std::optional<std::string> ended = ended_by_itself(running->process, s.log);
@@ -487,6 +472,8 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     s.last_error = stopped.error().fmt();
     return vl::Err(std::move(stopped).error());
   }
+  // A stop that ffmpeg could act on only late recorded what the user asked not to.
+  cut_back_to_the_end_asked(running->playlist, (asked_ms - running->first_picture_ms) / 1000.0, s.log, kComponent);
   // The video runs from its first picture for the length its playlist gives (the segments'
   // durations, as the muxer measured them). Without a playlist: what the running time holds.
   SessionVideo video;
@@ -495,7 +482,7 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     std::lock_guard lock(running->report->mutex);
     if (running->report->frames) video.frames = *running->report->frames;
   }
-  const std::optional<double> length_ms = playlist_length_ms(running->playlist);
+  const std::optional<double> length_ms = vl_media::listed_length_ms(running->playlist);
   double written_ms = 0;
   {
     std::lock_guard lock(running->report->mutex);

@@ -75,8 +75,10 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   if (!s.running) return {};
   const RunningSession run = *s.running;
   s.running.reset();
-  const double asked_ms = s.parts.process_time_ms();
-  const double asked_unix_ms = s.parts.unix_time_ms();
+  const double now_ms = s.parts.process_time_ms();
+  const double asked_ms = std::min(s.end_asked_ms.value_or(now_ms), now_ms);
+  const double asked_unix_ms = s.parts.unix_time_ms() - (now_ms - asked_ms);
+  s.end_asked_ms.reset();
   const std::string S = std::to_string(run.index);
   // Every recorder is told, whatever the one before answered; the first failure is kept.
   std::optional<RecordingError> first_failure;
@@ -92,7 +94,7 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   // The camera takes no pictures past the moment asked while the display finds its end.
   if (s.camera) s.camera->hold_session();
   if (s.display) {
-    auto video = s.display->end_session();
+    auto video = s.display->end_session(asked_ms);
     if (video) {
       s.log.notice(kRecorderComponent, "Session " + S + " video finished. frames=" + std::to_string(video->frames));
       if (video->frames > 0 && std::isfinite(video->end_ms)) process_end_ms = std::max(video->end_ms, run.process_start_ms);
@@ -222,6 +224,7 @@ Recorder::~Recorder() { release(); }
 
 void Recorder::release() {
   if (!s_ || s_->stopped) return;
+  s_->end_asked_ms = s_->parts.process_time_ms();
   detail::give_room_to_recorders(*s_);
   (void)detail::end_session(*s_);
   detail::stop_recorders(*s_);

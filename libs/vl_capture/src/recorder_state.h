@@ -42,6 +42,9 @@ struct RecorderState {
   std::unique_ptr<CameraPart> camera;
 
   std::optional<RunningSession> running;
+  // When the recording was asked to end (a Stop), taken before anything that may wait on the
+  // disk: the running session ends there.
+  std::optional<double> end_asked_ms;
   std::vector<double> markers;
   RecorderStatus status;
   bool stopped = false;  // finish or cancel stopped everything already

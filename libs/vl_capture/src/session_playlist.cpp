@@ -4,6 +4,7 @@
 
 #include "vl_capture/finish_reserve.h"
 #include "vl_core/shortest_number.h"
+#include "vl_media/segment_cut.h"
 #include "vl_media/segment_playlist.h"
 
 namespace vl_capture {
@@ -14,6 +15,10 @@ namespace fs = std::filesystem;
 // The room a playlist written again takes at most: a line of some 40 bytes for each segment of
 // 2 s, so some two hours and a half.
 constexpr std::uint64_t kPlaylistRoom = 256 << 10;
+
+// A video that runs on further than this past the moment its session was asked to end was
+// stopped late, not by the few pictures ffmpeg takes to stop.
+constexpr double kLateEndMs = 250;
 
 RecordingError recording_error(const fs::path& playlist, const vl_media::MediaError& e) {
   using Kind = vl_media::MediaError::Kind;
@@ -79,6 +84,20 @@ void keep_closed_segments(const std::filesystem::path& playlist, const Recording
                               " s kept");
   else
     log.warning(component, "The playlist could not be written from the segments: " + kept.error().fmt());
+}
+
+bool cut_back_to_the_end_asked(const fs::path& playlist, double asked_s, const RecordingLog& log,
+                               std::string_view component) {
+  const std::optional<double> length = vl_media::listed_length_ms(playlist);
+  if (!length || *length <= asked_s * 1000.0 + kLateEndMs) return false;
+  auto cut = vl_media::cut_video_at(playlist, asked_s);
+  if (!cut) {
+    log.warning(component, "The video could not be cut back to the end asked: " + cut.error().text());
+    return false;
+  }
+  log.notice(component, "The end was acted on late: the video was cut back to it, " + vl::shortest_number(*cut / 1000.0) +
+                            " s kept of " + vl::shortest_number(*length / 1000.0));
+  return true;
 }
 
 }  // namespace vl_capture

@@ -1,5 +1,7 @@
 #include "vl_media/segment_playlist.h"
 
+#include "fragment_time.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,12 +20,6 @@ namespace vl_media {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string numbered(const std::string& stem, unsigned n, const char* extension) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04u", n);
-  return stem + "-" + digits + extension;
-}
 
 using iso::boxes_in;
 using iso::boxes_inside;
@@ -83,6 +79,12 @@ long long target_duration(double longest) {
 
 }  // namespace
 
+std::string segment_name(const std::string& stem, unsigned n, const char* extension) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04u", n);
+  return stem + "-" + digits + extension;
+}
+
 // Only the boxes' headers are read, and the fragment's: the fragment's track header comes first.
 bool segment_whole(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -107,6 +109,22 @@ bool segment_whole(const fs::path& file) {
   return moof && mdat;
 }
 
+std::optional<double> listed_length_ms(const fs::path& playlist) {
+  std::ifstream in(playlist);
+  if (!in) return std::nullopt;
+  double seconds = 0;
+  bool any = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("#EXTINF:")) continue;
+    if (const auto d = vl::parse_decimal_double(line.substr(8, line.find(',') - 8))) {
+      seconds += *d;
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  return seconds * 1000.0;
+}
+
 bool playlist_finished(const fs::path& playlist) {
   std::ifstream in(playlist);
   bool ended = false;
@@ -122,7 +140,7 @@ vl::Result<double, MediaError> write_playlist_from_segments(const fs::path& play
   if (!ffprobe) return vl::Err(MediaError::ffmpeg_not_found());
   const fs::path folder = playlist.parent_path();
   const std::string stem = playlist.stem().string();
-  const std::string init = numbered(stem, 0, ".mp4");
+  const std::string init = segment_name(stem, 0, ".mp4");
   struct Entry {
     std::string name;
     double seconds;
@@ -130,13 +148,15 @@ vl::Result<double, MediaError> write_playlist_from_segments(const fs::path& play
   std::vector<Entry> entries;
   // The recorder numbers its segments from 1; ffmpeg's own numbering starts at 0.
   std::error_code ec;
-  const unsigned first = fs::exists(folder / numbered(stem, 0, ".m4s"), ec) ? 0 : 1;
+  const unsigned first = fs::exists(folder / segment_name(stem, 0, ".m4s"), ec) ? 0 : 1;
   for (unsigned n = first;; ++n) {
-    const std::string name = numbered(stem, n, ".m4s");
+    const std::string name = segment_name(stem, n, ".m4s");
     if (!segment_whole(folder / name)) break;
+    // ffprobe reads it whole, or it is left out; its length is its sample table's, which holds
+    // its last picture's duration too (ffprobe may give none).
     const std::optional<double> seconds = segment_seconds(*ffprobe, folder, init, name);
     if (!seconds) break;
-    entries.push_back({name, *seconds});
+    entries.push_back({name, segment_seconds_of(folder / init, folder / name).value_or(*seconds)});
   }
   if (entries.empty()) return vl::Err(MediaError::probe("no whole segment of " + playlist.filename().string()));
 

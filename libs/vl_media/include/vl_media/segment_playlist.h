@@ -8,11 +8,19 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "vl_core/result.h"
 #include "vl_media/media_error.h"
 
 namespace vl_media {
+
+// "<stem>-0000.mp4" (n 0, ".mp4": the init segment), "<stem>-0001.m4s", ...
+std::string segment_name(const std::string& stem, unsigned n, const char* extension);
+
+// The sum of the durations `playlist` lists ("#EXTINF:2.000000,"), in ms; nothing when it is not
+// there or lists none.
+std::optional<double> listed_length_ms(const std::filesystem::path& playlist);
 
 // Whether `playlist` is there and ends with #EXT-X-ENDLIST, as ffmpeg leaves it when it finishes.
 bool playlist_finished(const std::filesystem::path& playlist);
