@@ -175,9 +175,9 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
 
 void give_room_to_recorders(RecorderState& s) {
   if (!s.reserve) return;
-  // The audio files' last writes (what their writers hold back, the last fragment) go into room
-  // of their own, whatever fills the disk as they stop.
-  // So do the input files' (the events they hold back, the list's end).
+  // The last writes of the audio files (what their writers hold back, the last fragment) and of
+  // the input files (the events they hold back, the list's end) go into room of their own,
+  // whatever fills the disk as they stop.
   if (s.running) {
     for (const AudioChannel& channel : s.info.audio)
       s.reserve->lend_to(s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind,
