@@ -82,8 +82,13 @@ void keep_closed_segments(const std::filesystem::path& playlist, const Recording
   if (auto kept = write_playlist_from_segments(playlist))
     log.notice(component, "The playlist was written from the segments on disk: " + vl::shortest_number(*kept / 1000.0) +
                               " s kept");
-  else
+  else {
     log.warning(component, "The playlist could not be written from the segments: " + kept.error().fmt());
+    // ffmpeg renames its playlist over even when a full disk refused every byte of it: with no
+    // segment to list, that empty file would be the track's, unreadable.
+    std::error_code ec;
+    if (fs::exists(playlist, ec) && fs::file_size(playlist, ec) == 0 && !ec) fs::remove(playlist, ec);
+  }
 }
 
 bool cut_back_to_the_end_asked(const fs::path& playlist, double asked_s, const RecordingLog& log,
