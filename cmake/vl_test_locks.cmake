@@ -17,6 +17,8 @@ set(VL_DESKTOP_SUITES
     vl_capture.DisplayRecorder
     vl_capture.DisplaySession
     vl_capture.FullDisk
+    vl_capture.KilledRecording
+    vl_capture.FrozenDisk
     # The program started on a display of its own and driven as a person does
     vorelle.DisplayLoss
     vorelle.RecordingLoss

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   if (!compositor) return fail(compositor.error().to_string());
   auto session = vl_session::EditSession::open(a.package, *gpu);
   if (!session) return fail(session.error().text());
+  for (const std::string& m : session->media.mended_playlists) std::fprintf(stderr, "vl-frame: %s\n", m.c_str());
 
   const auto& canvas = session->canvas().canvas;
   const auto [width, height] = vl_export::output_size(canvas.width, canvas.height, a.height);

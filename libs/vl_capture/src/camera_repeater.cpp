@@ -79,8 +79,9 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             }
             s.log.notice(kRepeaterComponent, "Starting video session " + std::to_string(c.session) +
                                          ". file=" + vl_recording::session_file_name(s.stem, c.session, "m3u8"));
+            // Its segments are whole on disk as they close: should we die, it ends at once.
             auto process = ffmpeg::spawn_capture(session_args(s, c.session), c.folder, s.log, std::string(kRepeaterComponent),
-                                                 false, false);
+                                                 false, false, {}, vl_platform::WhenWeEnd::Kill);
             if (!process) {
               c.reply.send(vl::Err(process.error()));
               return true;
@@ -118,6 +119,10 @@ bool handle(RepeaterState& s, CameraRepeater::Command& command) {
             }
             // A segment a full disk took a write of ends the video before it.
             keep_readable_segments(running.playlist, s.log, kRepeaterComponent);
+            // Pictures written past the end asked (an encoder that a stalled disk held back
+            // while they were due) are cut off.
+            cut_back_to_the_end_asked(running.playlist, std::chrono::duration<double>(c.at - running.started).count(),
+                                      s.log, kRepeaterComponent);
             c.reply.send(s.written);
             return true;
           },

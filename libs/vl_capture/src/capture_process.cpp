@@ -61,7 +61,7 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
                                                               const std::filesystem::path& working_folder,
                                                               RecordingLog log, std::string component,
                                                               bool capture_stdout, bool accepts_commands,
-                                                              LineWatch watch) {
+                                                              LineWatch watch, vl_platform::WhenWeEnd when_we_end) {
   if (!accepts_commands) base.args.emplace_back("-nostdin");
   log.debug(component, "Spawning ffmpeg " + joined(args));
   base.args.insert(base.args.end(), args.begin(), args.end());
@@ -69,8 +69,7 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
   base.stdin_mode = vl_platform::Stream::Pipe;
   base.stdout_mode = capture_stdout ? vl_platform::Stream::Pipe : vl_platform::Stream::Null;
   base.stderr_mode = vl_platform::Stream::Pipe;
-  // Should we die without stopping it, ffmpeg still closes the session's files on SIGTERM.
-  base.when_we_end = vl_platform::WhenWeEnd::Terminate;
+  base.when_we_end = when_we_end;
   auto last_line = std::make_shared<LastLine>();
   RecordingLog pump_log = log;
   auto pump = std::make_shared<StderrPump>(std::move(log), component, std::move(watch), last_line);
@@ -83,11 +82,12 @@ vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Comma
 vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
                                                          const std::filesystem::path& working_folder, RecordingLog log,
                                                          std::string component, bool capture_stdout,
-                                                         bool accepts_commands, LineWatch watch) {
+                                                         bool accepts_commands, LineWatch watch,
+                                                         vl_platform::WhenWeEnd when_we_end) {
   auto base = ffmpeg_command();
   if (!base) return vl::Err(base.error());  // the log copy goes with `log`
   return spawn_capture_from(std::move(*base), std::move(args), working_folder, std::move(log), std::move(component),
-                            capture_stdout, accepts_commands, std::move(watch));
+                            capture_stdout, accepts_commands, std::move(watch), when_we_end);
 }
 
 vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(std::vector<std::string> args,

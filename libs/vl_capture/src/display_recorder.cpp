@@ -18,6 +18,7 @@
 #include "vl_core/env.h"
 #include "vl_core/overloaded.h"
 #include "vl_core/shortest_number.h"
+#include "vl_media/segment_playlist.h"
 #include "vl_platform/display_loss.h"
 #include "vl_recording/file_names.h"
 
@@ -213,22 +214,6 @@ bool run_ahead(pid_t pid) {
       (void)sched_setscheduler(tid, SCHED_RR, &p);
   }
   return true;
-}
-
-// The sum of a finished HLS playlist's segment durations ("#EXTINF:2.000000,"), in ms.
-std::optional<double> playlist_length_ms(const std::filesystem::path& playlist) {
-  std::ifstream in(playlist);
-  if (!in) return std::nullopt;
-  double seconds = 0;
-  bool any = false;
-  for (std::string line; std::getline(in, line);) {
-    if (const auto d = number_after(line, "#EXTINF:")) {
-      seconds += *d;
-      any = true;
-    }
-  }
-  if (!any) return std::nullopt;
-  return seconds * 1000.0;
 }
 
 }  // namespace
@@ -439,8 +424,9 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
   for (std::string& a : display_session_args(s.backend, s.plan, s.rect, s.fps, s.quality, ffmpeg::video_encoder(), session))
     args.push_back(std::move(a));
   auto report = std::make_shared<SessionReport>();
+  // Its segments are whole on disk as they close: should we die, it ends at once.
   auto process = ffmpeg::spawn_capture(std::move(args), folder, s.log, std::string(kComponent), false, true,
-                                       session_report_watch(report));
+                                       session_report_watch(report), vl_platform::WhenWeEnd::Kill);
   if (!process) return vl::Err(process.error());
   if (!run_ahead(process->pid()) && !s.priority_refused_logged) {
     s.priority_refused_logged = true;
@@ -462,7 +448,7 @@ vl::Result<double, RecordingError> DisplayRecorder::start_session(std::uint64_t 
   return *first_ms;
 }
 
-vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
+vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session(std::optional<double> asked) {
   State& s = *state_;
   std::optional<State::Running> running;
   {
@@ -470,7 +456,7 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     running.swap(s.running);
   }
   if (!running) return SessionVideo{};
-  const double asked_ms = process_time_ms();
+  const double asked_ms = asked.value_or(process_time_ms());
   // An ffmpeg that ended by itself (a write failed, something killed it) is not waited for:
   // the session's video is what it wrote. Why it ended is the Recorder's watch's to tell.
   std::optional<std::string> ended = ended_by_itself(running->process, s.log);
@@ -504,6 +490,8 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     s.last_error = stopped.error().fmt();
     return vl::Err(std::move(stopped).error());
   }
+  // A stop that ffmpeg could act on only late recorded what the user asked not to.
+  cut_back_to_the_end_asked(running->playlist, (asked_ms - running->first_picture_ms) / 1000.0, s.log, kComponent);
   // The video runs from its first picture for the length its playlist gives (the segments'
   // durations, as the muxer measured them). Without a playlist: what the running time holds.
   SessionVideo video;
@@ -512,7 +500,7 @@ vl::Result<SessionVideo, RecordingError> DisplayRecorder::end_session() {
     std::lock_guard lock(running->report->mutex);
     if (running->report->frames) video.frames = *running->report->frames;
   }
-  const std::optional<double> length_ms = playlist_length_ms(running->playlist);
+  const std::optional<double> length_ms = vl_media::listed_length_ms(running->playlist);
   double written_ms = 0;
   {
     std::lock_guard lock(running->report->mutex);

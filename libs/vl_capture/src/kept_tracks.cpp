@@ -1,6 +1,6 @@
 #include "vl_capture/kept_tracks.h"
 
-#include "iso_boxes.h"
+#include "vl_media/iso_boxes.h"
 
 #include <system_error>
 #include <thread>
@@ -94,7 +94,7 @@ vl::Result<void, RecordingError> mend_cut_audio(const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return {};
   // Cut at the end of the last whole fragment: it needs no room on a disk that may be full.
-  const std::optional<std::uint64_t> whole = iso::whole_fragments_end(file);
+  const std::optional<std::uint64_t> whole = vl_media::iso::whole_fragments_end(file);
   const std::uintmax_t size = fs::file_size(file, ec);
   if (!whole || ec || *whole >= size) return {};
   fs::resize_file(file, *whole, ec);

@@ -41,6 +41,7 @@ void Recorder::cancel(Recorder recorder) {
 vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder) {
   detail::RecorderState& s = *recorder.s_;
   std::optional<RecordingError> session_failure;
+  s.end_asked_ms = s.parts.process_time_ms();  // the Stop's moment, before any wait on the disk
   detail::give_room_to_recorders(s);
   if (s.status.state == RecorderStatus::State::Recording) {
     if (auto ended = detail::end_session(s); !ended) session_failure = std::move(ended).error();

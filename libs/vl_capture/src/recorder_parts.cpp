@@ -20,7 +20,7 @@ class SystemDisplay final : public DisplayPart {
   vl::Result<double, RecordingError> start_session(std::uint64_t session, const std::filesystem::path& folder) override {
     return r_.start_session(session, folder);
   }
-  vl::Result<SessionVideo, RecordingError> end_session() override { return r_.end_session(); }
+  vl::Result<SessionVideo, RecordingError> end_session(double asked_ms) override { return r_.end_session(asked_ms); }
   void shutdown() override { r_.shutdown(); }
   std::optional<std::string> last_error() const override { return r_.last_error(); }
   std::optional<std::string> ended() override { return r_.ended(); }

@@ -19,6 +19,10 @@ namespace {
 // An audio writer holds back its newest samples (AudioWriter::kHeldBackMs, less the time they
 // take to reach it): told its end later than this after it, it may have written past it.
 constexpr double kAudioHeldBackMs = AudioWriter::kHeldBackMs - 100;
+// Room for an audio file's writes once it is told to stop: some 10 s of its sound and its index.
+constexpr std::uint64_t kAudioLastWritesBytes = 256 << 10;
+// And for an input file's: the events it holds back (8 KiB, more while the disk refused them).
+constexpr std::uint64_t kInputLastWritesBytes = 64 << 10;
 
 }  // namespace
 
@@ -72,8 +76,10 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   if (!s.running) return {};
   const RunningSession run = *s.running;
   s.running.reset();
-  const double asked_ms = s.parts.process_time_ms();
-  const double asked_unix_ms = s.parts.unix_time_ms();
+  const double now_ms = s.parts.process_time_ms();
+  const double asked_ms = std::min(s.end_asked_ms.value_or(now_ms), now_ms);
+  const double asked_unix_ms = s.parts.unix_time_ms() - (now_ms - asked_ms);
+  s.end_asked_ms.reset();
   const std::string S = std::to_string(run.index);
   // Every recorder is told, whatever the one before answered; the first failure is kept.
   std::optional<RecordingError> first_failure;
@@ -90,7 +96,7 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
   if (s.camera) s.camera->hold_session();
   tell_step(s, FinishStep::Screen);
   if (s.display) {
-    auto video = s.display->end_session();
+    auto video = s.display->end_session(asked_ms);
     if (video) {
       s.log.notice(kRecorderComponent, "Session " + S + " video finished. frames=" + std::to_string(video->frames));
       if (video->frames > 0 && std::isfinite(video->end_ms)) process_end_ms = std::max(video->end_ms, run.process_start_ms);
@@ -111,18 +117,26 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
     if (s.microphone) (void)s.microphone->failure();
     if (s.system_audio) (void)s.system_audio->failure();
   };
+  // A writer whose last writes failed (a disk filled as it closed its file) fails its end.
+  bool microphone_failed = false, system_audio_failed = false;
   if (microphone_end) {
-    if (auto r = std::move(*microphone_end).wait_looking(look_at_audio, kLookEvery); !r) note("microphone", r.error());
+    if (auto r = std::move(*microphone_end).wait_looking(look_at_audio, kLookEvery); !r) {
+      note("microphone", r.error());
+      microphone_failed = true;
+    }
   }
   if (system_audio_end) {
-    if (auto r = std::move(*system_audio_end).wait_looking(look_at_audio, kLookEvery); !r)
+    if (auto r = std::move(*system_audio_end).wait_looking(look_at_audio, kLookEvery); !r) {
       note("systemAudio", r.error());
+      system_audio_failed = true;
+    }
   }
-  // A writer whose ffmpeg ended early (a full disk, a hang) may have left the fragment it was
-  // writing half written: only the whole ones are kept.
+  // A writer whose ffmpeg ended early or failed its end (a full disk, a hang) may have left the
+  // fragment it was writing half written: only the whole ones are kept.
   for (const AudioChannel& channel : s.info.audio) {
     const auto& writer = channel.kind == "microphone" ? s.microphone : s.system_audio;
-    if (!writer || !writer->failure()) continue;
+    const bool end_failed = channel.kind == "microphone" ? microphone_failed : system_audio_failed;
+    if (!writer || (!end_failed && !writer->failure())) continue;
     const auto file = s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind, run.index, "m4a");
     if (auto mended = mend_cut_audio(file); !mended)
       s.log.warning(kRecorderComponent, "The audio's last fragment could not be cut off: " + mended.error().fmt());
@@ -164,7 +178,25 @@ vl::Result<void, RecordingError> end_session(RecorderState& s) {
 }
 
 void give_room_to_recorders(RecorderState& s) {
-  if (s.reserve) s.reserve->keep_only(kFinishWritingBytes);
+  if (!s.reserve) return;
+  // The last writes of the audio files (what their writers hold back, the last fragment) and of
+  // the input files (the events they hold back, the list's end) go into room of their own,
+  // whatever fills the disk as they stop.
+  if (s.running) {
+    for (const AudioChannel& channel : s.info.audio)
+      s.reserve->lend_to(s.options.output_dir / vl_recording::session_file_name(channel.channel, channel.kind,
+                                                                                 s.running->index, "m4a"),
+                         kAudioLastWritesBytes);
+    if (s.input) {
+      for (const std::string& name : vl_recording::input_file_names(s.running->index))
+        s.reserve->lend_to(s.options.output_dir / name, kInputLastWritesBytes);
+    }
+  }
+  // Only a disk without the room their last writes take needs it given: otherwise the room
+  // stays held whole, and a disk another program fills from now on leaves the finish its own.
+  const std::optional<std::uint64_t> free = s.parts.free_bytes ? s.parts.free_bytes(s.options.output_dir) : std::nullopt;
+  if (free && *free >= room_to_finish(s.most_bytes_per_second)) return;
+  s.reserve->keep_only(kFinishWritingBytes);
 }
 
 void give_room_to_finish(RecorderState& s) { s.reserve.reset(); }
@@ -198,6 +230,7 @@ Recorder::~Recorder() { release(); }
 
 void Recorder::release() {
   if (!s_ || s_->stopped) return;
+  s_->end_asked_ms = s_->parts.process_time_ms();
   detail::give_room_to_recorders(*s_);
   (void)detail::end_session(*s_);
   detail::stop_recorders(*s_);

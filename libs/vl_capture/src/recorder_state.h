@@ -44,6 +44,9 @@ struct RecorderState {
   std::function<void(FinishStep)> finish_step;  // told the finish's steps; none outside a finish
 
   std::optional<RunningSession> running;
+  // When the recording was asked to end (a Stop), taken before anything that may wait on the
+  // disk: the running session ends there.
+  std::optional<double> end_asked_ms;
   std::vector<double> markers;
   RecorderStatus status;
   bool stopped = false;  // finish or cancel stopped everything already

@@ -1,197 +1,64 @@
 #include "vl_capture/session_playlist.h"
 
-#include "iso_boxes.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <limits>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "vl_core/parse_decimal.h"
+#include "vl_capture/finish_reserve.h"
 #include "vl_core/shortest_number.h"
-#include "vl_media/ffmpeg/tool_location.h"
-#include "vl_platform/child_process.h"
+#include "vl_media/segment_cut.h"
+#include "vl_media/segment_playlist.h"
 
 namespace vl_capture {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string numbered(const std::string& stem, unsigned n, const char* extension) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04u", n);
-  return stem + "-" + digits + extension;
-}
+// The room a playlist written again takes at most: a line of some 40 bytes for each segment of
+// 2 s, so some two hours and a half.
+constexpr std::uint64_t kPlaylistRoom = 256 << 10;
 
-using iso::boxes_in;
-using iso::boxes_inside;
-using iso::Box;
+// A video that runs on further than this past the moment its session was asked to end was
+// stopped late, not by the few pictures ffmpeg takes to stop.
+constexpr double kLateEndMs = 250;
 
-// A segment is whole when its top-level boxes fill the file exactly and it holds a fragment
-// whose track header comes first, and its media; the one ffmpeg was writing when it ended is
-// cut short or empty, and one a full disk took a write of has a piece missing. Only the boxes'
-// headers are read, and the fragment's.
-bool segment_whole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (!in || ec) return false;
-  const auto top = boxes_in(in, 0, size);
-  if (!top) return false;
-  bool moof = false, mdat = false;
-  for (const Box& b : *top) {
-    mdat = mdat || b.type == "mdat";
-    if (b.type != "moof") continue;
-    const auto parts = boxes_inside(in, b);
-    if (!parts) return false;
-    for (const Box& part : *parts) {
-      if (part.type != "traf") continue;
-      const auto track = boxes_inside(in, part);
-      if (!track || track->empty() || track->front().type != "tfhd") return false;
-      moof = true;
-    }
+RecordingError recording_error(const fs::path& playlist, const vl_media::MediaError& e) {
+  using Kind = vl_media::MediaError::Kind;
+  switch (e.kind) {
+    case Kind::FfmpegNotFound:
+      return RecordingError{RecordingError::FfmpegNotFound{}};
+    case Kind::Io:
+      return RecordingError::io_at(playlist, e.io ? e.io : std::make_error_code(std::errc::io_error));
+    case Kind::Probe:
+      return RecordingError::capture(e.detail);
+    case Kind::FfmpegFailed:
+      break;
   }
-  return moof && mdat;
+  return RecordingError::capture(e.text());
 }
 
-// Writes `text` beside `playlist` and renames it over it, so a reader never meets half a one.
-vl::Result<void, RecordingError> replace_playlist(const fs::path& playlist, const std::string& text) {
-  const fs::path temporary = playlist.parent_path() / (playlist.filename().string() + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return vl::Err(RecordingError::io_at(temporary, std::make_error_code(std::errc::io_error)));
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, playlist, ec);
-  if (ec) return vl::Err(RecordingError::io_at(playlist, ec));
-  return {};
-}
-
-// The segment's duration in seconds: from its first picture's time to its last picture's end,
-// as ffprobe reads the init segment and the segment together. Nothing when ffprobe reports any
-// error (a segment whose media cannot be read).
-std::optional<double> segment_seconds(const fs::path& ffprobe, const fs::path& folder, const std::string& init,
-                                      const std::string& segment) {
-  vl_platform::Command command{ffprobe.string(),
-                               {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,duration_time",
-                                "-of", "csv=p=0", "concat:" + init + "|" + segment}};
-  command.working_dir = folder.string();
-  auto run = vl_platform::run_to_completion(std::move(command));
-  if (!run || run->exit_code != 0 || !run->stderr_bytes.empty()) return std::nullopt;
-  double first = std::numeric_limits<double>::infinity(), end = -first;
-  std::istringstream lines(run->stdout_bytes);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t comma = line.find(',');
-    if (comma == std::string::npos) continue;
-    const auto pts = vl::parse_decimal_double(line.substr(0, comma));
-    if (!pts) continue;
-    const double duration = vl::parse_decimal_double(line.substr(comma + 1)).value_or(0);
-    first = std::min(first, *pts);
-    end = std::max(end, *pts + duration);
-  }
-  if (!(end > first)) return std::nullopt;
-  return end - first;
-}
-
-// ffmpeg's target duration: the longest segment in whole seconds, rounded up unless it is
-// within a millisecond above a whole second.
-long long target_duration(double longest) {
-  const double whole = std::floor(longest);
-  return std::max(1LL, static_cast<long long>(longest - whole >= 0.001 ? std::ceil(longest) : whole));
+// A write the disk refused is made again once the room held for the finish gave it some: a disk
+// another program filled leaves that room the finish's own.
+template <class Write>
+auto with_room_when_refused(const fs::path& playlist, const Write& write) {
+  auto done = write();
+  if (done || done.error().kind != vl_media::MediaError::Kind::Io) return done;
+  make_room_for_write(playlist.parent_path(), kPlaylistRoom);
+  return write();
 }
 
 }  // namespace
 
-bool playlist_finished(const fs::path& playlist) {
-  std::ifstream in(playlist);
-  bool ended = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) ended = line == "#EXT-X-ENDLIST";
-  }
-  return ended;
-}
+bool playlist_finished(const fs::path& playlist) { return vl_media::playlist_finished(playlist); }
 
 vl::Result<double, RecordingError> write_playlist_from_segments(const fs::path& playlist) {
-  const auto& ffprobe = vl_media::ffmpeg::ffprobe_path();
-  if (!ffprobe) return vl::Err(RecordingError{RecordingError::FfmpegNotFound{}});
-  const fs::path folder = playlist.parent_path();
-  const std::string stem = playlist.stem().string();
-  const std::string init = numbered(stem, 0, ".mp4");
-  struct Entry {
-    std::string name;
-    double seconds;
-  };
-  std::vector<Entry> entries;
-  for (unsigned n = 1;; ++n) {
-    const std::string name = numbered(stem, n, ".m4s");
-    if (!segment_whole(folder / name)) break;
-    const std::optional<double> seconds = segment_seconds(*ffprobe, folder, init, name);
-    if (!seconds) break;
-    entries.push_back({name, *seconds});
-  }
-  if (entries.empty()) return vl::Err(RecordingError::capture("no whole segment of " + playlist.filename().string()));
-
-  double longest = 0, total = 0;
-  for (const Entry& e : entries) {
-    longest = std::max(longest, e.seconds);
-    total += e.seconds;
-  }
-  std::string text = "#EXTM3U\n#EXT-X-VERSION:7\n#EXT-X-TARGETDURATION:" + std::to_string(target_duration(longest)) +
-                     "\n#EXT-X-MEDIA-SEQUENCE:1\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXT-X-INDEPENDENT-SEGMENTS\n"
-                     "#EXT-X-MAP:URI=\"" + init + "\"\n";
-  for (const Entry& e : entries) {
-    char extinf[64];
-    std::snprintf(extinf, sizeof extinf, "#EXTINF:%f,\n", e.seconds);
-    text += extinf + e.name + "\n";
-  }
-  text += "#EXT-X-ENDLIST\n";
-
-  if (auto replaced = replace_playlist(playlist, text); !replaced) return vl::Err(std::move(replaced).error());
-  return total * 1000.0;
+  auto written = with_room_when_refused(playlist, [&] { return vl_media::write_playlist_from_segments(playlist); });
+  if (!written) return vl::Err(recording_error(playlist, written.error()));
+  return *written;
 }
 
 vl::Result<std::optional<double>, RecordingError> cut_at_damaged_segment(const fs::path& playlist) {
-  std::ifstream in(playlist);
-  if (!in) return vl::Err(RecordingError::io_at(playlist, std::make_error_code(std::errc::no_such_file_or_directory)));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
-  in.close();
-  double seconds = 0, pending = 0;
-  std::size_t pending_from = 0;  // where the running segment's own lines (#EXTINF) begin
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.starts_with("#EXTINF:")) {
-      pending = vl::parse_decimal_double(line.substr(8, line.find(',') - 8)).value_or(0);
-      pending_from = i;
-      continue;
-    }
-    if (line.empty() || line.starts_with('#')) continue;
-    if (!segment_whole(playlist.parent_path() / line)) {
-      std::string kept;
-      for (std::size_t k = 0; k < pending_from; ++k) kept += lines[k] + "\n";
-      kept += "#EXT-X-ENDLIST\n";
-      if (auto replaced = replace_playlist(playlist, kept); !replaced) return vl::Err(std::move(replaced).error());
-      return std::optional<double>(seconds * 1000.0);
-    }
-    seconds += pending;
-    pending = 0;
-  }
-  return std::optional<double>();
+  auto cut = with_room_when_refused(playlist, [&] { return vl_media::cut_at_damaged_segment(playlist); });
+  if (!cut) return vl::Err(recording_error(playlist, cut.error()));
+  return *cut;
 }
 
 bool keep_readable_segments(const fs::path& playlist, const RecordingLog& log, std::string_view component) {
@@ -215,8 +82,27 @@ void keep_closed_segments(const std::filesystem::path& playlist, const Recording
   if (auto kept = write_playlist_from_segments(playlist))
     log.notice(component, "The playlist was written from the segments on disk: " + vl::shortest_number(*kept / 1000.0) +
                               " s kept");
-  else
+  else {
     log.warning(component, "The playlist could not be written from the segments: " + kept.error().fmt());
+    // ffmpeg renames its playlist over even when a full disk refused every byte of it: with no
+    // segment to list, that empty file would be the track's, unreadable.
+    std::error_code ec;
+    if (fs::exists(playlist, ec) && fs::file_size(playlist, ec) == 0 && !ec) fs::remove(playlist, ec);
+  }
+}
+
+bool cut_back_to_the_end_asked(const fs::path& playlist, double asked_s, const RecordingLog& log,
+                               std::string_view component) {
+  const std::optional<double> length = vl_media::listed_length_ms(playlist);
+  if (!length || *length <= asked_s * 1000.0 + kLateEndMs) return false;
+  auto cut = vl_media::cut_video_at(playlist, asked_s);
+  if (!cut) {
+    log.warning(component, "The video could not be cut back to the end asked: " + cut.error().text());
+    return false;
+  }
+  log.notice(component, "The end was acted on late: the video was cut back to it, " + vl::shortest_number(*cut / 1000.0) +
+                            " s kept of " + vl::shortest_number(*length / 1000.0));
+  return true;
 }
 
 }  // namespace vl_capture

@@ -52,8 +52,12 @@ std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64
     if (t.encoder != encoder) continue;
     args.insert(args.end(), t.args.begin(), t.args.end());
   }
+  // A key frame every 2 s of the pictures' own time, whatever their rate: the muxer can close a
+  // segment only at one, and a segment longer than the playlist's 2 s is lost whole to a disk
+  // that fills during it. "-g" alone counts pictures (4 s at 30 fps) and stays as the ceiling.
   const std::vector<std::string> common = {
-      "-profile:v", "high", "-b:v", std::to_string(bitrate), "-g", "120", "-pix_fmt", "yuv420p",
+      "-profile:v", "high", "-b:v", std::to_string(bitrate), "-g", "120", "-force_key_frames",
+      "expr:gte(t,n_forced*2)", "-pix_fmt", "yuv420p",
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
       "-bsf:v",
       "h264_metadata=video_full_range_flag=0:colour_primaries=1:transfer_characteristics=1:matrix_coefficients=1"};
@@ -66,8 +70,10 @@ std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64
 
 std::vector<std::string> hls_output_args(std::string_view stem) {
   const std::string s(stem);
+  // temp_file: the playlist is written beside and renamed over, so an end while it is written
+  // (a kill, a full disk) leaves none rather than an empty or cut one.
   return {"-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4",
-          "-hls_flags", "independent_segments", "-hls_list_size", "0", "-start_number", "1",
+          "-hls_flags", "independent_segments+temp_file", "-hls_list_size", "0", "-start_number", "1",
           "-hls_fmp4_init_filename", s + "-0000.mp4", "-hls_segment_filename", s + "-%04d.m4s", s + ".m3u8"};
 }
 

@@ -279,5 +279,23 @@ TEST(CameraRepeater, TheVideoRunsFromTheGivenStartToTheGivenEnd) {
   EXPECT_NEAR(testing::number(info, "duration"), 1.69, 1.0 / 30);
 }
 
+// A segment closes only at a key frame: they come every 2 s, as the playlist's segments are
+// meant to last, so a full disk that takes the segment being written takes at most that.
+TEST(CameraRepeater, SegmentsLastTwoSeconds) {
+  const auto dir = fresh_folder();
+  auto log = RecordingLog::open(dir).value();
+  auto camera = CameraRecorder::start("lavfi:testsrc=size=160x120:rate=30", log);
+  ASSERT_TRUE(camera) << camera.error().fmt();
+  auto repeater = CameraRepeater::start(*camera, 2, 0.85, log);
+  ASSERT_TRUE(repeater);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(repeater->start_session(0, dir, start));
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  ASSERT_TRUE(repeater->end_session(start + std::chrono::milliseconds(6500)));
+  const std::vector<double> listed = testing::listed_segment_seconds(dir / "channel-2-camera-0.m3u8");
+  ASSERT_EQ(listed.size(), 4u);
+  for (std::size_t i = 0; i + 1 < listed.size(); ++i) EXPECT_NEAR(listed[i], 2.0, 1.0 / 30) << "segment " << i + 1;
+}
+
 }  // namespace
 }  // namespace vl_capture

@@ -234,6 +234,20 @@ TEST(DisplayRecorder, TheTestPatternNeedsNoXServer) {
   expect_session_video(info, *video, *first, ended, 30);
 }
 
+// The screen's segments last the playlist's 2 s at any rate: a key frame every 2 s of the
+// pictures' time, not every so many pictures.
+TEST(DisplayRecorder, SegmentsLastTwoSeconds) {
+  const auto dir = fresh_folder();
+  auto display = testing::start_test_pattern_display(dir);
+  ASSERT_TRUE(display) << display.error().fmt();
+  ASSERT_TRUE(display->start_session(0, dir));
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  ASSERT_TRUE(display->end_session());
+  const std::vector<double> listed = testing::listed_segment_seconds(dir / "channel-1-display-0.m3u8");
+  ASSERT_GE(listed.size(), 4u);
+  for (std::size_t i = 0; i + 1 < listed.size(); ++i) EXPECT_NEAR(listed[i], 2.0, 0.1) << "segment " << i + 1;
+}
+
 // The segments a session's ffmpeg has closed: every one but the newest, which it writes.
 std::size_t closed_segments(const std::filesystem::path& folder, std::uint64_t session) {
   std::size_t n = 0;

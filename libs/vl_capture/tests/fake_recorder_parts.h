@@ -92,7 +92,7 @@ class FakeDisplay final : public DisplayPart, FakePart {
     if (auto r = step("start_session", std::to_string(s)); !r) return vl::Err(r.error());
     return world_->process_ms - world_->display_delay_ms;
   }
-  vl::Result<SessionVideo, RecordingError> end_session() override {
+  vl::Result<SessionVideo, RecordingError> end_session(double) override {
     if (auto r = step("end_session"); !r) return vl::Err(r.error());
     return SessionVideo{60, world_->process_ms + world_->display_tail_ms, world_->display_cut_short};
   }

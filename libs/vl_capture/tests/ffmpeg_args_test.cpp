@@ -14,7 +14,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const Args kCommon = {"-profile:v", "high", "-b:v", "8000000", "-g", "120", "-pix_fmt", "yuv420p",
+const Args kCommon = {"-profile:v", "high", "-b:v", "8000000", "-g", "120", "-force_key_frames", "expr:gte(t,n_forced*2)", "-pix_fmt", "yuv420p",
                       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
                       "-color_range", "tv", "-bsf:v",
                       "h264_metadata=video_full_range_flag=0:colour_primaries=1:transfer_characteristics=1:"
@@ -29,7 +29,7 @@ Args concat(std::initializer_list<Args> parts) {
 TEST(HlsOutput, NamesPlaylistInitAndSegmentsAfterTheStem) {
   EXPECT_EQ(ffmpeg::hls_output_args("channel-1-display-0"),
             (Args{"-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod", "-hls_segment_type", "fmp4",
-                  "-hls_flags", "independent_segments", "-hls_list_size", "0", "-start_number", "1",
+                  "-hls_flags", "independent_segments+temp_file", "-hls_list_size", "0", "-start_number", "1",
                   "-hls_fmp4_init_filename", "channel-1-display-0-0000.mp4", "-hls_segment_filename",
                   "channel-1-display-0-%04d.m4s", "channel-1-display-0.m3u8"}));
   const Args spaced = ffmpeg::hls_output_args("a dir/x y");

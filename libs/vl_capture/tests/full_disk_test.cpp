@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -59,17 +60,6 @@ void fill(const fs::path& file) {
   ::close(fd);
 }
 
-// What reading and decoding every frame of `file` reports; empty when it reads it cleanly.
-// ffprobe decodes them with no output behind: an ffmpeg run to a null output at the video's frame
-// rate takes two pictures a busy grabber took closer together than a frame for an error.
-std::string read_errors(const fs::path& file) {
-  auto ran = vl_platform::run_to_completion(vl_platform::Command{
-      "ffprobe", {"-v", "error", "-show_entries", "frame=pts", "-of", "csv=p=0", file.string()}});
-  if (!ran) return "ffprobe did not run";
-  if (ran->exit_code != 0 && ran->stderr_bytes.empty()) return "ffprobe exited with " + std::to_string(ran->exit_code);
-  return ran->stderr_bytes;
-}
-
 // The longest stretch between two packets of `file`'s first stream, in seconds: a segment the
 // playlist lists whose media was never written leaves one as long as itself.
 double largest_gap_s(const fs::path& file) {
@@ -92,7 +82,19 @@ void wait_for(const fs::path& file) {
   while (!fs::exists(file) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-TEST(FullDisk, EveryTrackIsReadableAndToldAsKept) {
+// When the disk fills: during the recording (its recorders meet the full disk, then its look
+// does), or just after Stop, while the recorders write their last and the finish its files.
+enum class Filled { DuringTheRecording, JustAfterStop };
+
+// A recording of the screen, the microphone and a camera on a 48 MiB disk another program fills
+// at once; what the finish says each track kept.
+struct FilledRecording {
+  fs::path folder;
+  double session_s = 0;
+  std::vector<KeptTrack> tracks;
+};
+
+void record_on_a_disk_filled(Filled when, FilledRecording& out) {
   vl_platform::XvfbServer x{"320x240x24"};
   ASSERT_TRUE(x.ok());
   vl_platform::PulseServer pulse;
@@ -116,54 +118,74 @@ TEST(FullDisk, EveryTrackIsReadableAndToldAsKept) {
   o.camera = "lavfi:testsrc=size=320x240:rate=30";
   auto recorder = Recorder::start(o, nullptr);
   ASSERT_TRUE(recorder) << recorder.error().fmt();
-  // Both videos have closed segments and the microphone's file has begun.
-  wait_for(o.output_dir / "channel-1-display-0-0002.m4s");
-  wait_for(o.output_dir / "channel-3-camera-0-0002.m4s");
+  // Both videos have closed three segments and the microphone's file has some seconds.
+  wait_for(o.output_dir / "channel-1-display-0-0004.m4s");
+  wait_for(o.output_dir / "channel-3-camera-0-0004.m4s");
   ASSERT_FALSE(recorder->watch());
 
-  fill(disk / "filler");
-  // The recording's look comes after each recorder has met the full disk: a video segment
-  // closes every 4 s, the microphone's file takes a buffer every 4 s or so.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  const auto stop = recorder->watch();
-  ASSERT_TRUE(stop);
-  EXPECT_EQ(stop->cause, RecordingStop::Cause::DiskFull);
-  auto finished = Recorder::finish(std::move(*recorder));
-  ASSERT_TRUE(finished) << finished.error().fmt();
-  ASSERT_EQ(finished->metadata.sessions.size(), 1u);
-  const double session_s = finished->metadata.sessions[0].duration_ms / 1000.0;
-
-  // Each track is read without an error, and runs without a hole to the session's end, or is
-  // named lost; what finish says it kept is what it holds.
-  const std::map<std::string, std::string> files{{"screen", "channel-1-display-0.m3u8"},
-                                                 {"microphone", "channel-2-microphone-0.m4a"},
-                                                 {"camera", "channel-3-camera-0.m3u8"}};
-  ASSERT_EQ(finished->tracks.size(), files.size());
-  for (const KeptTrack& track : finished->tracks) {
-    SCOPED_TRACE(track.name);
-    ASSERT_TRUE(files.contains(track.name));
-    const fs::path file = o.output_dir / files.at(track.name);
-    if (!track.kept_ms) {
-      EXPECT_NE(read_errors(file), "") << "a track named lost can be read";
-      continue;
-    }
-    EXPECT_EQ(read_errors(file), "");
-    const double seconds = testing::number(testing::probe(file), "duration");
-    EXPECT_NEAR(seconds, *track.kept_ms / 1000.0, 0.01);
-    // The microphone's ffmpeg writes a fragment every half second and may meet the full disk
-    // before the recording does: it ends there, its last whole fragment kept, and the track is
-    // told as that much shorter. The videos' segments a full disk took are cut off, and the
-    // session ends with them.
-    if (track.name == "microphone") {
-      EXPECT_LE(seconds, session_s + 0.1);
-      EXPECT_GE(seconds, 4.0);
-    } else {
-      EXPECT_NEAR(seconds, session_s, 0.1);
-    }
-    EXPECT_LT(largest_gap_s(file), 0.5);
+  std::optional<vl::Result<FinishedRecording, RecordingError>> finished;
+  if (when == Filled::DuringTheRecording) {
+    fill(disk / "filler");
+    // The recording's look comes after each recorder has met the full disk: a video segment
+    // closes every 2 s, the microphone's file takes a fragment every half second or so.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const auto stop = recorder->watch();
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->cause, RecordingStop::Cause::DiskFull);
+    finished.emplace(Recorder::finish(std::move(*recorder)));
+  } else {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::thread stop([&] { finished.emplace(Recorder::finish(std::move(*recorder))); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    fill(disk / "filler");
+    stop.join();
   }
-  // The screen's video keeps its segments closed before the disk was full.
-  EXPECT_GE(session_s, 4.0);
+  ASSERT_TRUE(*finished) << finished->error().fmt();
+  ASSERT_EQ((*finished)->metadata.sessions.size(), 1u);
+  out.folder = o.output_dir;
+  out.session_s = (*finished)->metadata.sessions[0].duration_ms / 1000.0;
+  out.tracks = (*finished)->tracks;
+  // The folder leaves the disk before it is unmounted.
+  const fs::path kept = fs::path(VL_TEST_TMP) / "FullDisk-kept" / (when == Filled::DuringTheRecording ? "during" : "after-stop");
+  fs::remove_all(kept);
+  fs::create_directories(kept);
+  for (const auto& entry : fs::directory_iterator(o.output_dir)) fs::copy(entry.path(), kept / entry.path().filename());
+  out.folder = kept;
+}
+
+TEST(FullDisk, EveryTrackIsReadableAndToldAsKept) {
+  for (const Filled when : {Filled::DuringTheRecording, Filled::JustAfterStop}) {
+    SCOPED_TRACE(when == Filled::DuringTheRecording ? "filled during the recording" : "filled just after Stop");
+    FilledRecording r;
+    record_on_a_disk_filled(when, r);
+    if (::testing::Test::HasFatalFailure()) return;
+    // Each track is read without an error, and runs without a hole to the session's end, or is
+    // named lost; what finish says it kept is what it holds.
+    const std::map<std::string, std::string> files{{"screen", "channel-1-display-0.m3u8"},
+                                                   {"microphone", "channel-2-microphone-0.m4a"},
+                                                   {"camera", "channel-3-camera-0.m3u8"}};
+    ASSERT_EQ(r.tracks.size(), files.size());
+    for (const KeptTrack& track : r.tracks) {
+      SCOPED_TRACE(track.name);
+      ASSERT_TRUE(files.contains(track.name));
+      const fs::path file = r.folder / files.at(track.name);
+      ASSERT_TRUE(track.kept_ms) << "told as lost: " << testing::read_errors(file);
+      EXPECT_EQ(testing::read_errors(file), "");
+      const double seconds = testing::number(testing::probe(file), "duration");
+      EXPECT_NEAR(seconds, *track.kept_ms / 1000.0, 0.01);
+      // The microphone's ffmpeg writes a fragment every half second and may meet the full disk
+      // before the recording does: it ends there, its last whole fragment kept, and the track is
+      // told as that much shorter. The screen's segments a full disk took are cut off, and the
+      // session ends with them; the camera, told that end, loses at most the segment it wrote.
+      EXPECT_LE(seconds, r.session_s + 0.1);
+      if (track.name == "microphone") EXPECT_GE(seconds, 4.0);
+      else if (track.name == "screen") EXPECT_NEAR(seconds, r.session_s, 0.1);
+      else EXPECT_GE(seconds, r.session_s - 2.1);
+      EXPECT_LT(largest_gap_s(file), 0.5);
+    }
+    // The screen's video keeps its segments closed before the disk was full.
+    EXPECT_GE(r.session_s, 4.0);
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const VideoProbe kHd{.codec = "h264", .duration_ms = 10000, .fps = 30, .width = 
 TEST(ImportArgs, UprightH264WithSoundIsCopied) {
   EXPECT_EQ(joined(import_video_args("/v/demo.mp4", kHd, 0.85)),
             "-y -nostdin -hide_banner -loglevel error -progress pipe:1 -nostats -i /v/demo.mp4 -map 0:v:0 -c:v copy "
-            "-f hls -hls_time 2 -hls_playlist_type vod -hls_segment_type fmp4 -hls_flags independent_segments "
+            "-f hls -hls_time 2 -hls_playlist_type vod -hls_segment_type fmp4 -hls_flags independent_segments+temp_file "
             "-hls_list_size 0 -start_number 1 -hls_fmp4_init_filename channel-1-display-0-0000.mp4 "
             "-hls_segment_filename channel-1-display-0-%04d.m4s channel-1-display-0.m3u8 -map 0:a:0 -vn -af "
             "aresample=48000:async=1:first_pts=0,asetpts=PTS-STARTPTS -c:a aac -b:a 160k -ar 48000 -ac 1 "

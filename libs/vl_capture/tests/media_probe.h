@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -30,6 +31,26 @@ inline std::map<std::string, std::string> probe(const std::filesystem::path& fil
     const auto eq = line.find('=');
     if (eq != std::string::npos) out.emplace(line.substr(0, eq), line.substr(eq + 1));
   }
+  return out;
+}
+
+// What reading and decoding every frame of `file` reports; empty when it reads it cleanly.
+// ffprobe decodes them with no output behind: an ffmpeg run to a null output at the video's frame
+// rate takes two pictures a busy grabber took closer together than a frame for an error.
+inline std::string read_errors(const std::filesystem::path& file) {
+  auto ran = vl_platform::run_to_completion(vl_platform::Command{
+      "ffprobe", {"-v", "error", "-show_entries", "frame=pts", "-of", "csv=p=0", file.string()}});
+  if (!ran) return "ffprobe did not run";
+  if (ran->exit_code != 0 && ran->stderr_bytes.empty()) return "ffprobe exited with " + std::to_string(ran->exit_code);
+  return ran->stderr_bytes;
+}
+
+// The durations a playlist lists (its "#EXTINF:" lines), in seconds, in order.
+inline std::vector<double> listed_segment_seconds(const std::filesystem::path& playlist) {
+  std::vector<double> out;
+  std::ifstream in(playlist);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("#EXTINF:", 0) == 0) out.push_back(std::atof(line.c_str() + 8));
   return out;
 }
 

@@ -611,30 +611,46 @@ TEST(RecorderFinish, WhilePausedNoSessionIsEnded) {
 }
 
 
-// The finish's room is held in the folder from the start; most of it goes to the recorders as
-// the last session ends, the rest once they have stopped, before the metadata is written. A
+// The finish's room is held in the folder from the start. As the last session ends, most of it
+// goes to the recorders where the disk lacks the room their last writes take (or cannot tell);
+// with room on the disk it stays held whole, so that a disk filled from then on leaves the
+// finish its room. All of it goes once they have stopped, before the metadata is written. A
 // release without a finish gives it back the same way.
 TEST(RecorderFinish, TheRoomHeldFromTheStartGoesToTheRecordersThenToTheFinish) {
-  for (const bool finish : {true, false}) {
-    SCOPED_TRACE(finish ? "finished" : "released");
-    Started r(every_source(fresh_folder()));
-    ASSERT_TRUE(r.recorder);
-    const fs::path reserve = r.folder / kFinishReserveName;
-    EXPECT_GE(allocated_bytes(reserve), kFinishReserveBytes);
-    std::optional<std::uint64_t> held_while_ending;
-    r.world->seen = [&](const std::string& what) {
-      if (what == "display.end_session") held_while_ending = allocated_bytes(reserve);
-    };
-    if (finish) {
-      ASSERT_TRUE(Recorder::finish(std::move(*r.recorder)));
-    } else {
-      r.recorder.reset();
+  const struct {
+    const char* disk;
+    std::optional<std::uint64_t> free;
+    bool given_to_recorders;
+  } disks[] = {{"free room unknown", std::nullopt, true},
+               {"almost full", 1 << 20, true},
+               {"with room", 1ull << 30, false}};
+  for (const auto& disk : disks) {
+    for (const bool finish : {true, false}) {
+      SCOPED_TRACE(std::string(disk.disk) + (finish ? ", finished" : ", released"));
+      Started r(every_source(fresh_folder()));
+      ASSERT_TRUE(r.recorder);
+      r.world->free_bytes = disk.free;
+      const fs::path reserve = r.folder / kFinishReserveName;
+      EXPECT_GE(allocated_bytes(reserve), kFinishReserveBytes);
+      std::optional<std::uint64_t> held_while_ending;
+      r.world->seen = [&](const std::string& what) {
+        if (what == "display.end_session") held_while_ending = allocated_bytes(reserve);
+      };
+      if (finish) {
+        ASSERT_TRUE(Recorder::finish(std::move(*r.recorder)));
+      } else {
+        r.recorder.reset();
+      }
+      ASSERT_TRUE(held_while_ending) << "the display was not told the session's end";
+      if (disk.given_to_recorders) {
+        EXPECT_LE(*held_while_ending, kFinishWritingBytes);
+        EXPECT_GE(*held_while_ending, kFinishWritingBytes / 2);
+      } else {
+        EXPECT_GE(*held_while_ending, kFinishReserveBytes);
+      }
+      EXPECT_FALSE(fs::exists(reserve));
+      EXPECT_TRUE(fs::exists(r.folder / "metadata.json"));
     }
-    ASSERT_TRUE(held_while_ending) << "the display was not told the session's end";
-    EXPECT_LE(*held_while_ending, kFinishWritingBytes);
-    EXPECT_GE(*held_while_ending, kFinishWritingBytes / 2);
-    EXPECT_FALSE(fs::exists(reserve));
-    EXPECT_TRUE(fs::exists(r.folder / "metadata.json"));
   }
 }
 

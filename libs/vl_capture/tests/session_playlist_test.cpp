@@ -184,5 +184,16 @@ TEST(SessionPlaylist, WithoutAWholeSegmentNothingIsWritten) {
   EXPECT_FALSE(fs::exists(folder / (kStem + ".m3u8")));
 }
 
+// An ffmpeg whose disk refused every byte of its playlist renames an empty one over: with no
+// whole segment to list, it is removed rather than left as the track, unreadable.
+TEST(SessionPlaylist, AnEmptyPlaylistWithNothingToListIsRemoved) {
+  const fs::path folder = fresh_folder();
+  ASSERT_TRUE(record_segments(folder));
+  fs::resize_file(folder / (kStem + ".m3u8"), 0);
+  fs::resize_file(folder / (kStem + "-0001.m4s"), 100);
+  keep_closed_segments(folder / (kStem + ".m3u8"), RecordingLog::open(folder).value(), "DisplayRecorder");
+  EXPECT_FALSE(fs::exists(folder / (kStem + ".m3u8")));
+}
+
 }  // namespace
 }  // namespace vl_capture

@@ -183,6 +183,7 @@ vl::Result<RenderedVideo, std::string> render_video(const std::filesystem::path&
   }
   RenderedVideo rendered{*path, width, height, end_ms, {}};
   for (const auto& f : session->unread_files) rendered.warnings.push_back(vl_session::source::unread_file_text(f));
+  for (const auto& m : session->media.mended_playlists) rendered.warnings.push_back(m);
   for (const Held& h : held) rendered.warnings.push_back(short_file_warning(h.file, h.from_ms, h.to_ms, end_ms));
   return rendered;
 }

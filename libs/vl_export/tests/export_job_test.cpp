@@ -184,9 +184,8 @@ TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
   const std::string last_gone =
       "From 00:03 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:03 of its "
       "00:04 (the file is cut or damaged).";
-  const std::string playlist_cut =
-      "From 00:02 of the video the picture stands still: the screen video screen.m3u8 breaks off at 00:02 of its "
-      "00:04 (the file is cut or damaged).";
+  // A playlist whose text was cut is made again from the whole segments beside it.
+  const std::string playlist_cut = "screen.m3u8 was made from its whole segments on disk: 4 s";
   const Case cases[] = {
       {"whole", std::nullopt, std::nullopt, {}},
       {"second segment cut", 1, std::nullopt, {second_gone}},
@@ -203,12 +202,18 @@ TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
         [](vl_project::Project& p) { p.scenes.front().slices = {vl_session::testing::slice("s0", 0, 4000)}; });
     if (c.deleted) vl_session::testing::use_recorder_segments_without(package, *c.deleted);
     else vl_session::testing::use_recorder_segments(package, c.cut);
-    if (c.playlist_cut_before) {  // halfway through its list of four segments
-      const fs::path playlist = package / "recording" / "screen.m3u8";
-      const std::size_t at = read_file(playlist).find(c.playlist_cut_before);
+    // Halfway through its list of four segments, again before each export: the first one's
+    // opening makes it whole.
+    const fs::path playlist = package / "recording" / "screen.m3u8";
+    const std::string whole_playlist = read_file(playlist);
+    const auto cut_playlist = [&] {
+      if (!c.playlist_cut_before) return;
+      vl_session::testing::write_text(playlist, whole_playlist);
+      const std::size_t at = whole_playlist.find(c.playlist_cut_before);
       ASSERT_NE(at, std::string::npos);
       fs::resize_file(playlist, at);
-    }
+    };
+    cut_playlist();
     auto [tx, rx] = vl::Channel<ExportMsg>::make();
     ExportJob job = job_for(package, package.parent_path() / "out.mp4", ExportCodec::H264, std::move(tx));
     job.settings.height = 180;
@@ -221,6 +226,7 @@ TEST(ExportJob, ARecordingsDamageIsNamedInTheResult) {
     EXPECT_EQ(done[0].warnings, c.warnings);
     EXPECT_EQ(probe(package.parent_path() / "out.mp4").first("nb_read_frames"), "120");
 
+    cut_playlist();
     const fs::path out = package.parent_path() / "cli.mp4";
     auto r = vl_platform::run_to_completion(
         {"timeout", {"120", VL_FRAME_BIN, "--export", package.string(), out.string(), "--height", "180"}});

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +39,28 @@ TEST(EventFiles, WrittenFormByteForByte) {
     ASSERT_TRUE(back) << back.error().fmt();
     EXPECT_EQ(*back, c.events);
   }
+}
+
+// A list written over an old one is replaced whole: a write the system refuses partway (a full
+// disk; here a file size limit) leaves the old list as it was, never a cut one.
+TEST(EventFiles, AWriteRefusedPartwayLeavesTheOldListWhole) {
+  const fs::path dir = fresh_folder("event_lists_refused");
+  const std::vector<vl_json::Value> old_events = {json_value(R"({"type":"mouseMoved","x":1})")};
+  ASSERT_TRUE(write_events(dir / "e.json", old_events));
+  std::vector<vl_json::Value> many(2000, json_value(R"({"type":"mouseMoved","x":1.25,"y":2.5})"));
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto written = write_events(dir / "e.json", many);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(written);
+  auto back = read_events(dir / "e.json");
+  ASSERT_TRUE(back) << back.error().fmt();
+  EXPECT_EQ(*back, old_events);
 }
 
 TEST(EventFiles, ReadKeepsKeyOrderAndRefusesWhatIsNoList) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input_track.h"
+#include "recording_playlists.h"
 #include "vl_core/env.h"
 #include "vl_core/file_checks.h"
 #include "vl_core/log.h"
@@ -100,6 +101,7 @@ vl::Result<RecordingSources, SessionError> open_video(const SessionPackage& pack
   if (display->sessions.empty()) return vl::Err(SessionError::message("display recorder has no sessions"));
 
   RecordingSources out;
+  out.mended_playlists = mend_recording_playlists(metadata, folder);
   out.display_session = display->sessions.front();
   auto path = vl_recording::session_media_file(out.display_session, folder);
   if (!path) {

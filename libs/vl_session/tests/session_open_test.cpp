@@ -219,5 +219,39 @@ TEST(SessionOpen, SetsUpTheSessionWithoutStartingDecoders) {
   }
 }
 
+// A recorder killed, or whose disk filled, leaves the screen's playlist missing, empty or cut
+// beside its whole segments: the opening makes it from them, and says so.
+TEST(SessionOpen, AScreenPlaylistMissingEmptyOrCutIsMadeFromItsSegments) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& playlist)> spoil;
+  } cases[] = {
+      {"missing", [](const fs::path& p) { fs::remove(p); }},
+      {"empty", [](const fs::path& p) { fs::resize_file(p, 0); }},
+      {"cut", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path package = make_package(std::string("open-mended-") + c.name, false);
+    testing::use_recorder_segments(package);
+    const fs::path playlist = package / "recording" / "screen.m3u8";
+    c.spoil(playlist);
+    auto session = open(package);
+    if (!session) {
+      ADD_FAILURE() << session.error().text();
+      continue;
+    }
+    EXPECT_NEAR(session->media.duration_ms, 4000, 40);
+    ASSERT_EQ(session->media.mended_playlists.size(), 1u);
+    EXPECT_EQ(session->media.mended_playlists[0], "screen.m3u8 was made from its whole segments on disk: 4 s");
+  }
+  // A whole playlist is left as it is, and nothing is said.
+  const fs::path package = make_package("open-mended-whole", false);
+  testing::use_recorder_segments(package);
+  auto session = open(package);
+  ASSERT_TRUE(session) << session.error().text();
+  EXPECT_TRUE(session->media.mended_playlists.empty());
+}
+
 }  // namespace
 }  // namespace vl_session

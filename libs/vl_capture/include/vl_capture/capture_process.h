@@ -124,7 +124,8 @@ class CaptureProcess {
  private:
   friend vl::Result<CaptureProcess, RecordingError> spawn_capture_from(vl_platform::Command, std::vector<std::string>,
                                                                        const std::filesystem::path&, RecordingLog,
-                                                                       std::string, bool, bool, LineWatch);
+                                                                       std::string, bool, bool, LineWatch,
+                                                                       vl_platform::WhenWeEnd);
   CaptureProcess(vl_platform::ChildProcess child, std::string component, std::shared_ptr<LastLine> last_line,
                  RecordingLog log);
   vl::Result<void, RecordingError> outcome(std::uint32_t code) const;
@@ -145,12 +146,15 @@ class CaptureProcess {
 };
 
 // Starts `args` after ffmpeg's base command (see ffmpeg_command), with "-nostdin" first
-// unless the process takes keyboard commands, in `working_folder`.
-[[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture(std::vector<std::string> args,
-                                                                       const std::filesystem::path& working_folder,
-                                                                       RecordingLog log, std::string component,
-                                                                       bool capture_stdout, bool accepts_commands,
-                                                                       LineWatch watch = {});
+// unless the process takes keyboard commands, in `working_folder`. Should we die without
+// stopping it, it gets `when_we_end`'s signal: SIGTERM lets ffmpeg close its files, but a
+// process killed whole sends it once for each of its threads the child passes to, and from
+// the second on ffmpeg gives up every write it has begun, its files left empty. An output
+// that is whole on disk at every moment (the HLS segments) is better left by SIGKILL.
+[[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture(
+    std::vector<std::string> args, const std::filesystem::path& working_folder, RecordingLog log, std::string component,
+    bool capture_stdout, bool accepts_commands, LineWatch watch = {},
+    vl_platform::WhenWeEnd when_we_end = vl_platform::WhenWeEnd::Terminate);
 
 // spawn_capture with standard output captured and no keyboard commands (the camera reader).
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(
@@ -160,7 +164,8 @@ class CaptureProcess {
 // spawn_capture over a given base command in place of the located ffmpeg.
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_from(
     vl_platform::Command base, std::vector<std::string> args, const std::filesystem::path& working_folder,
-    RecordingLog log, std::string component, bool capture_stdout, bool accepts_commands, LineWatch watch = {});
+    RecordingLog log, std::string component, bool capture_stdout, bool accepts_commands, LineWatch watch = {},
+    vl_platform::WhenWeEnd when_we_end = vl_platform::WhenWeEnd::Terminate);
 
 // Splits ffmpeg's error output into lines (line feed, and a carriage return before it,
 // removed) and logs each as "ffmpeg: <line>". Bytes that are not UTF-8 are shown as U+FFFD

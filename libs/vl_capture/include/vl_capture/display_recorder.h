@@ -99,8 +99,10 @@ class DisplayRecorder final {
   [[nodiscard]] vl::Result<double, RecordingError> start_session(std::uint64_t session,
                                                                  const std::filesystem::path& folder);
   // Stops the session's ffmpeg (it ends within a frame or so) and says what the video holds;
-  // nothing (zeros) without a session.
-  [[nodiscard]] vl::Result<SessionVideo, RecordingError> end_session();
+  // nothing (zeros) without a session. The video does not run past `asked_ms` (process ms,
+  // now when not given): what an ffmpeg that could act on the end only late grabbed after it
+  // is cut off.
+  [[nodiscard]] vl::Result<SessionVideo, RecordingError> end_session(std::optional<double> asked_ms = std::nullopt);
   void shutdown();
 
   // Nothing while the session's ffmpeg runs or no session runs; how it ended when it ended

@@ -6,8 +6,9 @@
 // The room is a file in the recording folder with its blocks allocated, given back in two
 // steps: most of it as the recorders are told to stop, the last part just before the files of
 // the finish are written, so that the window in which another writer can take it is as short
-// as the writing itself. A recording whose program is killed keeps the file beside its
-// "partial" metadata.
+// as the writing itself. A recording whose program is killed leaves the file beside its
+// "partial" metadata: the recording's program locks it for as long as it holds it, and the
+// next recording started beside it removes it when no program does (left_recordings.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -20,10 +21,16 @@ namespace vl_capture {
 // The reserve's file in the recording folder.
 inline constexpr const char* kFinishReserveName = "finish-reserve";
 
+// Gives `bytes` of the room held in `folder` (by a reserve of this program's) back for a write of
+// the finish's own that a disk filled since refused: a playlist written again from its
+// segments. Nothing without a reserve held there.
+void make_room_for_write(const std::filesystem::path& folder, std::uint64_t bytes);
+
 class FinishReserve final {
  public:
-  // Holds `bytes` of the disk of `folder`; an Io error at the file's path when the disk cannot
-  // give them, nothing left behind.
+  // Holds `bytes` of the disk of `folder`, once the recordings left unfinished beside it are
+  // tidied (tidy_left_recordings); an Io error at the file's path when the disk cannot give
+  // them, nothing left behind.
   [[nodiscard]] static vl::Result<FinishReserve, RecordingError> hold(const std::filesystem::path& folder,
                                                                       std::uint64_t bytes);
 
@@ -35,12 +42,17 @@ class FinishReserve final {
 
   // Keeps `bytes` of the room at most and gives back the rest.
   void keep_only(std::uint64_t bytes);
+  // Moves `bytes` of the room to the end of `file`, allocated past it, so that the writes that
+  // make it longer (a recorder's last, as it stops) need none of a disk that may have filled
+  // meanwhile. Nothing when the file is not there.
+  void lend_to(const std::filesystem::path& file, std::uint64_t bytes);
   // Gives all of the room back; the file is gone.
   void give_back();
 
  private:
-  explicit FinishReserve(std::filesystem::path file) : file_(std::move(file)) {}
+  FinishReserve(std::filesystem::path file, int lock) : file_(std::move(file)), lock_(lock) {}
   std::filesystem::path file_;  // empty once given back
+  int lock_ = -1;               // the open file that holds the lock, until given back
 };
 
 }  // namespace vl_capture

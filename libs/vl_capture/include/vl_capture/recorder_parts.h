@@ -35,8 +35,9 @@ class DisplayPart {
   // Returns once the capture has its first picture: the process time (ms) of that picture.
   [[nodiscard]] virtual vl::Result<double, RecordingError> start_session(std::uint64_t session,
                                                                          const std::filesystem::path& folder) = 0;
-  // The frames of the ended session and where its video ends.
-  [[nodiscard]] virtual vl::Result<SessionVideo, RecordingError> end_session() = 0;
+  // The frames of the ended session and where its video ends; `asked_ms` is the process time
+  // (ms) at which the session was asked to end, which its video does not run past.
+  [[nodiscard]] virtual vl::Result<SessionVideo, RecordingError> end_session(double asked_ms) = 0;
   // Stops a capture still running and gives the program's windows back to capture.
   virtual void shutdown() = 0;
   // The display text of the last capture that ended with an error.

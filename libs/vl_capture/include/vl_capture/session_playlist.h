@@ -36,6 +36,13 @@ bool playlist_finished(const std::filesystem::path& playlist);
 // `component`'s. True when the video lists less than ffmpeg meant it to.
 bool keep_readable_segments(const std::filesystem::path& playlist, const RecordingLog& log, std::string_view component);
 
+// For a session asked to end `asked_s` after its first picture whose video runs on further than
+// the few pictures ffmpeg takes to stop (it could act on the end only late: a disk that stalled
+// its writes, while it grabbed on): the video is cut back to that moment, logged as
+// `component`'s. True when it was cut.
+bool cut_back_to_the_end_asked(const std::filesystem::path& playlist, double asked_s, const RecordingLog& log,
+                               std::string_view component);
+
 // For the session of an ffmpeg that ended by itself: writes `playlist` from its segments unless
 // ffmpeg finished it, and logs what was kept as `component`'s.
 void keep_closed_segments(const std::filesystem::path& playlist, const RecordingLog& log, std::string_view component);

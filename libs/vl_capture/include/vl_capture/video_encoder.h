@@ -29,13 +29,13 @@ std::optional<std::string> choose_video_encoder(const std::optional<std::string>
 // limited to 0.3 .. 1.5), between 1.5 and 80 Mbit/s.
 std::uint64_t video_bitrate(std::uint32_t width, std::uint32_t height, double quality);
 
-// "-c:v" and the encoder, its tuning, the common rate, keyframe and colour options, then the
+// "-c:v" and the encoder, its tuning, the common rate, keyframe (every 2 s) and colour options, then the
 // HLS output of the stem "<prefix>-<session>".
 std::vector<std::string> video_encoder_args(std::string_view prefix, std::uint64_t bitrate, std::string_view encoder,
                                             std::uint64_t session);
 
-// The nineteen arguments that make ffmpeg write stem.m3u8, stem-0000.mp4 (the init segment)
-// and stem-0001.m4s, ... (segments of about 2 s, all kept).
+// The nineteen arguments that make ffmpeg write stem.m3u8 (whole, through a temporary file),
+// stem-0000.mp4 (the init segment) and stem-0001.m4s, ... (segments of about 2 s, all kept).
 std::vector<std::string> hls_output_args(std::string_view stem);
 
 }  // namespace vl_capture::ffmpeg

@@ -48,7 +48,8 @@ vl::Result<void, RecordingError> write_events(const fs::path& path, const std::v
     vl_json::append_compact(text, events[i]);
   }
   text.append(input::kListClose);
-  if (const std::error_code ec = vl::write_whole_file(path, text)) return vl::Err(RecordingError::io_at(path, ec));
+  // Replaced whole: a full disk or a kill as it is written leaves the old list or the new one.
+  if (const std::error_code ec = vl::replace_file(path, text)) return vl::Err(RecordingError::io_at(path, ec));
   return {};
 }
 

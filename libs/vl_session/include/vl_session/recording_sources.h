@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct RecordingSources {
   vl_project::Rect content_rect;  // video pixels
   double start_ms = 0;
   double camera_offset_ms = 0;  // screen media time + this = camera media time
+  // A line per playlist the opening had to make from its segments (a recorder killed, or whose
+  // disk filled, left it missing, empty or cut), for the user.
+  std::vector<std::string> mended_playlists;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vl_capture::iso {
+namespace vl_media::iso {
 
 // A box: its type, where it begins, its whole size and its header's.
 struct Box {
@@ -29,4 +29,4 @@ std::optional<std::vector<Box>> boxes_inside(std::istream& in, const Box& box);
 // the file cannot be read or its header boxes are not whole.
 std::optional<std::uint64_t> whole_fragments_end(const std::filesystem::path& file);
 
-}  // namespace vl_capture::iso
+}  // namespace vl_media::iso

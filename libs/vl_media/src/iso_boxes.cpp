@@ -1,9 +1,9 @@
-#include "iso_boxes.h"
+#include "vl_media/iso_boxes.h"
 
 #include <fstream>
 #include <system_error>
 
-namespace vl_capture::iso {
+namespace vl_media::iso {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<std::uint64_t> whole_fragments_end(const std::filesystem::path& fi
   return whole;
 }
 
-}  // namespace vl_capture::iso
+}  // namespace vl_media::iso
