@@ -142,9 +142,11 @@ class EditorActions {
   virtual vl_platform::audio::Host& microphone_host() = 0;
 
   // ---- the package ----
-  // False when the package could not be written ("Save failed: …" is then the status).
+  // Hands the package to the disk writer; the status tells what came of it ("Save failed: …").
   virtual bool save(bool announce) = 0;
   virtual bool has_unsaved_changes() const = 0;
+  // A save handed over has not been seen to end: what reads the package from disk waits.
+  virtual bool save_pending() const = 0;
 };
 
 struct EditorView {

@@ -108,8 +108,16 @@ vl::Result<void, std::string> App::save_open_editor() {
 
 bool App::ready_to_leave(WayOut way) {
   auto kept = save_open_editor();
-  if (!kept) leave_question_ = LeaveQuestion{std::move(kept).error(), std::move(way)};
-  return kept.has_value();
+  if (!kept) {
+    leave_question_ = LeaveQuestion{std::move(kept).error(), std::move(way)};
+    return false;
+  }
+  // The way out waits for the save's write, the window drawn: keep_dialogs goes on with it.
+  if (const editor::Editor* e = open_editor(); e && e->save_pending()) {
+    leave_waiting_ = std::move(way);
+    return false;
+  }
+  return true;
 }
 
 void App::go_out(ui::Context& ctx, const WayOut& way) {

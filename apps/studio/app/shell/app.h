@@ -268,6 +268,9 @@ class App final : public ui::AppHooks {
     WayOut way;
   };
   std::optional<LeaveQuestion> leave_question_;
+  // A way out that waits for the open editor's save to be written; asked meanwhile whether to
+  // go without it.
+  std::optional<WayOut> leave_waiting_;
   bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;

@@ -1,6 +1,7 @@
 // The application's side of the project loader and appender: starting them and what is done
 // with their one message; the keep-or-trash dialogs of a fresh or trashed project, and the
-// question asked when leaving would lose edits that could not be saved.
+// question asked when leaving would lose edits that could not be saved, or waits for their write.
+#include "app/base/disk_writer.h"
 #include "app/base/path_names.h"
 #include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
@@ -226,6 +227,32 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
         if (c.look == Look::Keeps) return c.answer;
     return chosen;
   };
+  if (leave_waiting_) {
+    go_back = false;  // a close of the window meanwhile: the wait goes on
+    e->save_step();
+    if (!e->save_pending()) {
+      const WayOut way = *std::exchange(leave_waiting_, std::nullopt);
+      // A write that failed left the edits unsaved: the question says why.
+      if (e->dirty && e->save_failure) leave_question_ = LeaveQuestion{*e->save_failure, way};
+      else go_out(ctx, way);
+      return;
+    }
+    const bool quits = std::holds_alternative<QuitApp>(*leave_waiting_);
+    const Answer c = dialog("Saving your changes\u2026",
+                            quits ? "Your last changes are still being written to the disk. Quit anyway loses "
+                                    "the changes made since the project was last saved."
+                                  : "Your last changes are still being written to the disk. Leave anyway and "
+                                    "the write goes on, but a failure of it will not be told.",
+                            {{quits ? "Quit anyway" : "Leave anyway", Answer::GoOn, Look::Loses},
+                             {"Cancel", Answer::Cancel, Look::Keeps}});
+    if (c == Answer::None) return;
+    const WayOut way = *std::exchange(leave_waiting_, std::nullopt);
+    if (c == Answer::GoOn) {
+      if (quits) base::disk_writer().abandon();
+      go_out(ctx, way);
+    }
+    return;
+  }
   if (leave_question_) {
     go_back = false;  // a close of the window meanwhile: the question stands
     const bool quits = std::holds_alternative<QuitApp>(leave_question_->way);

@@ -557,10 +557,12 @@ TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
     std::size_t split = 0;
     ASSERT_NO_FATAL_FAILURE(split_in_the_middle(f, ed, split));
 
-    // The question is drawn in the next frame, and has its size in the one after.
+    // The question is drawn in the frame that sees the write's end (at once when the folder is
+    // gone), and has its size in the one after.
     auto take_road = [&] {
       road.take(f);
       f.frame();
+      ASSERT_TRUE(f.frames_until([&] { return f.app.dialog_text().starts_with("Your last changes could not"); }));
       f.frame();
     };
     take_road();
