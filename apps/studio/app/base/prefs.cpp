@@ -1,6 +1,6 @@
 #include "app/base/prefs.h"
 
-#include "app/base/disk_writer.h"
+#include "ui/disk_writer.h"
 #include "app/base/path_names.h"
 
 #include "vl_core/env.h"
@@ -196,7 +196,7 @@ void save_merged(Prefs prefs, const std::filesystem::path& file) {
 void save(const Prefs& prefs) {
   auto file = file_path();
   if (!file) return;
-  disk_writer().submit(file->string(), [prefs, file = *file]() -> std::optional<std::string> {
+  ui::disk_writer().submit(file->string(), [prefs, file = *file]() -> std::optional<std::string> {
     save_merged(prefs, file);
     return std::nullopt;
   });

@@ -58,7 +58,7 @@ void save_to(const Prefs& prefs, const std::filesystem::path& file);
 // written it) with the changes remember_recent and forget_recent made here since the last
 // write; `prefs`' own list only when the file holds none that reads.
 void save_merged(Prefs prefs, const std::filesystem::path& file);
-// Hands save_merged() of prefs.json to the program's disk writer (app/base/disk_writer.h): the
+// Hands save_merged() of prefs.json to the program's disk writer (ui/disk_writer.h): the
 // interface never waits on the disk. A save not yet begun gives way to a later one.
 void save(const Prefs& prefs);
 

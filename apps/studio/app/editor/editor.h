@@ -8,7 +8,7 @@
 // commit() the copy (a Gesture does so for a drag or typing); or snapshot_step(), change it,
 // project_changed() and one set_status().
 
-#include "app/base/disk_writer.h"
+#include "ui/disk_writer.h"
 #include "app/editor/crop.h"
 #include "app/editor/document.h"
 #include "app/editor/editor_view.h"
@@ -114,7 +114,7 @@ struct Editor final : EditRefresh, EditorActions {
   // saves that followed each other without a pause), whether it was announced, and whether the
   // status has said "Saving…".
   struct SaveInFlight {
-    base::DiskWriter::Handle handle;
+    ui::DiskWriter::Handle handle;
     bool announce = false;
     Instant since;
     bool told = false;

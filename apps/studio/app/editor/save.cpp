@@ -2,7 +2,7 @@
 // came of it, and the check made before leaving it.
 #include "app/editor/editor.h"
 
-#include "app/base/disk_writer.h"
+#include "ui/disk_writer.h"
 #include "vl_core/log.h"
 #include "vl_engine/timeline_segments.h"
 #include "vl_project/package_save.h"
@@ -48,7 +48,7 @@ std::optional<std::string> Editor::write_package(bool announce) {
   project().extra.insert(std::string(kPlaybackPositionKey),
                          std::isfinite(source) ? vl_json::Value(source) : vl_json::Value());
   // The writer gets a snapshot: edits made while it writes are the next save's.
-  base::DiskWriter::Handle handle = base::disk_writer().submit(
+  ui::DiskWriter::Handle handle = ui::disk_writer().submit(
       project_dir.string(), [package = session.package]() -> std::optional<std::string> {
         if (auto saved = vl_project::save_project(package); !saved) return saved.error().fmt();
         return std::nullopt;

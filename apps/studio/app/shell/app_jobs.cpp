@@ -1,7 +1,7 @@
 // The application's side of the project loader and appender: starting them and what is done
 // with their one message; the keep-or-trash dialogs of a fresh or trashed project, and the
 // question asked when leaving would lose edits that could not be saved, or waits for their write.
-#include "app/base/disk_writer.h"
+#include "ui/disk_writer.h"
 #include "app/base/path_names.h"
 #include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
@@ -248,7 +248,7 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     if (c == Answer::None) return;
     const WayOut way = *std::exchange(leave_waiting_, std::nullopt);
     if (c == Answer::GoOn) {
-      if (quits) base::disk_writer().abandon();
+      if (quits) ui::disk_writer().abandon();
       go_out(ctx, way);
     }
     return;

@@ -1,6 +1,6 @@
 #pragma once
 // The one writer of the program's own files: the project packages, the preferences with the
-// recent list, the templates. The interface thread never waits on the disk: it hands a write
+// recent list, the widgets' memory. The interface thread never waits on the disk: it hands a write
 // over as a job holding its bytes or a snapshot, and reads the job's state in a later frame.
 //
 // One owner for the whole program, one thread, writes in the order they were handed over:
@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-namespace vorelle::base {
+namespace vorelle::ui {
 
 class DiskWriter {
  public:
@@ -72,4 +72,4 @@ class DiskWriter {
 // The program's one writer.
 DiskWriter& disk_writer();
 
-}  // namespace vorelle::base
+}  // namespace vorelle::ui

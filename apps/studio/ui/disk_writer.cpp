@@ -1,4 +1,4 @@
-#include "app/base/disk_writer.h"
+#include "ui/disk_writer.h"
 
 #include "ui/repaint.h"
 #include "vl_core/log.h"
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-namespace vorelle::base {
+namespace vorelle::ui {
 
 struct DiskWriter::Handle::State {
   mutable std::mutex mutex;
@@ -158,9 +158,7 @@ bool DiskWriter::idle() const {
 
 bool DiskWriter::wait_idle(std::chrono::steady_clock::duration limit) {
   std::unique_lock lock(shared_->mutex);
-  return shared_->changed.wait_for(lock, limit, [&] {
-    return shared_->abandoned || (shared_->waiting.empty() && !shared_->writing);
-  });
+  return shared_->changed.wait_for(lock, limit, [&] { return shared_->waiting.empty() && !shared_->writing; });
 }
 
 void DiskWriter::finish() {
@@ -183,4 +181,4 @@ DiskWriter& disk_writer() {
   return *writer;
 }
 
-}  // namespace vorelle::base
+}  // namespace vorelle::ui
