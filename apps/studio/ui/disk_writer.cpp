@@ -20,6 +20,7 @@ struct DiskWriter::Handle::State {
   std::optional<std::string> error;
   // A replaced write ends as the one that took its place does.
   std::shared_ptr<State> replaced_by;
+  std::weak_ptr<RepaintSignal> wake;
 };
 
 namespace {
@@ -53,6 +54,29 @@ std::optional<std::string> DiskWriter::Handle::error() const {
   std::optional<std::string> error;
   phase_of(state_, &error);
   return error;
+}
+
+void DiskWriter::Handle::wake_on_end(const std::shared_ptr<RepaintSignal>& signal) const {
+  if (!state_ || !signal) return;
+  // The write that ends for this handle: its own, or its replacement's.
+  std::shared_ptr<State> at = state_;
+  for (;;) {
+    std::shared_ptr<State> next;
+    {
+      std::lock_guard lock(at->mutex);
+      if (at->phase != Phase::Replaced || !at->replaced_by) {
+        if (at->phase != Phase::Written && at->phase != Phase::Failed) {
+          at->wake = signal;
+          return;
+        }
+      } else {
+        next = at->replaced_by;
+      }
+    }
+    if (!next) break;
+    at = std::move(next);
+  }
+  signal->request();  // ended already
 }
 
 bool DiskWriter::Handle::ended() const {
@@ -96,9 +120,14 @@ struct DiskWriter::Shared {
   }
 
   static void set_phase(Handle::State& s, Phase p, std::optional<std::string> error) {
-    std::lock_guard lock(s.mutex);
-    s.phase = p;
-    s.error = std::move(error);
+    std::shared_ptr<RepaintSignal> wake;
+    {
+      std::lock_guard lock(s.mutex);
+      s.phase = p;
+      s.error = std::move(error);
+      if (p == Phase::Written || p == Phase::Failed) wake = s.wake.lock();
+    }
+    if (wake) wake->request();
   }
 };
 

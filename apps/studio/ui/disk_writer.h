@@ -23,6 +23,8 @@
 
 namespace vorelle::ui {
 
+class RepaintSignal;
+
 class DiskWriter {
  public:
   // The write itself, run on the writer's thread: none when it worked, else why not.
@@ -37,6 +39,9 @@ class DiskWriter {
     std::optional<std::string> error() const;
     // Written or Failed: the write ran to its end. A Replaced write follows its replacement.
     bool ended() const;
+    // The frame that sees the end is asked of `signal` too (the program's own signal is asked
+    // always): at once when the write has ended.
+    void wake_on_end(const std::shared_ptr<RepaintSignal>& signal) const;
 
     struct State;  // the writer's own
 

@@ -9,6 +9,7 @@
 // project_changed() and one set_status().
 
 #include "ui/disk_writer.h"
+#include "ui/repaint.h"
 #include "app/editor/crop.h"
 #include "app/editor/document.h"
 #include "app/editor/editor_view.h"
@@ -122,6 +123,9 @@ struct Editor final : EditRefresh, EditorActions {
   std::optional<SaveInFlight> saving;
   // After a failed write the automatic save tries again from then, not in every frame.
   std::optional<Instant> save_retry_at;
+  // The interface's repaint signal (set by each frame): a save's end asks it for the frame
+  // that shows it.
+  std::shared_ptr<ui::RepaintSignal> repaint;
 
   // Playhead, playback and preview.
   vl_render::Compositor compositor;

@@ -53,6 +53,7 @@ std::optional<std::string> Editor::write_package(bool announce) {
         if (auto saved = vl_project::save_project(package); !saved) return saved.error().fmt();
         return std::nullopt;
       });
+  handle.wake_on_end(repaint);
   // A save handed over while another one waits or writes continues it: its time counts from the
   // first, and an announced one stays announced.
   if (saving) saving = SaveInFlight{std::move(handle), announce || saving->announce, saving->since, saving->told};

@@ -254,6 +254,7 @@ void App::update(ui::Context& ctx) {
   // 9. The current screen.
   ScreenOutcome screen = screen_step(ctx);
   if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) receive(ctx, *o);
+  append_when_saved(ctx);
   recording_step(ctx, screen.recording, open_request);
   if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.

@@ -75,6 +75,27 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
     alert = could_not_add(item, e->status ? e->status->text : std::string("the project could not be saved"));
     return;
   }
+  append_waiting_ = item;
+  append_when_saved(ctx);
+}
+
+void App::append_when_saved(ui::Context& ctx) {
+  if (!append_waiting_) return;
+  editor::Editor* e = open_editor();
+  if (!e) {
+    append_waiting_.reset();
+    return;
+  }
+  e->save_step();
+  if (e->saving) {
+    e->saving->handle.wake_on_end(ctx.repaint_signal());
+    return;
+  }
+  const std::filesystem::path item = *std::exchange(append_waiting_, std::nullopt);
+  if (e->dirty) {
+    alert = could_not_add(item, e->status ? e->status->text : std::string("the project could not be saved"));
+    return;
+  }
   auto [tx, rx] = jobs::job_channel<projects::LoaderMsg>();
   auto progress = std::make_shared<projects::OpenProgress>();
   jobs::spawn_worker("append-to-project", "spawn project appender", jobs_.append, std::move(tx), e->folder(), item, progress,
@@ -230,11 +251,18 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   if (leave_waiting_) {
     go_back = false;  // a close of the window meanwhile: the wait goes on
     e->save_step();
-    if (!e->save_pending()) {
+    if (!e->saving) {
       const WayOut way = *std::exchange(leave_waiting_, std::nullopt);
       // A write that failed left the edits unsaved: the question says why.
       if (e->dirty && e->save_failure) leave_question_ = LeaveQuestion{*e->save_failure, way};
       else go_out(ctx, way);
+      return;
+    }
+    e->saving->handle.wake_on_end(ctx.repaint_signal());
+    // A write that ends within a second leaves without a question, as a quick disk does.
+    const auto took = e->clock() - e->saving->since;
+    if (took < editor::Editor::kSavingShownAfter) {
+      ctx.request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(editor::Editor::kSavingShownAfter - took));
       return;
     }
     const bool quits = std::holds_alternative<QuitApp>(*leave_waiting_);

@@ -135,6 +135,7 @@ void watch(ui::Context& ctx, const editor::Editor& ed) {
 bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   bool leave_for_projects = false;
   ed.controls.clear();
+  ed.repaint = ctx.repaint_signal();
   // 1. Disk check, at most once a second; between frames the watch asks for the frame that
   // finds a change, so the check itself asks for none.
   ed.check_disk();
