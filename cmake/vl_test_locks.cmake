@@ -23,6 +23,7 @@ set(VL_DESKTOP_SUITES
     vorelle.WindowCloseOnScreen
     vorelle.StartBarOnScreen
     vorelle.LeaveQuestionOnScreen
+    vorelle.FrozenDiskOnScreen
     vorelle.SidebarUnderTopBarOnScreen
     vorelle.SidebarTabsOnScreen
     vorelle.AgentPanelOnScreen
