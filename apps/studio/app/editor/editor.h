@@ -123,6 +123,12 @@ struct Editor final : EditRefresh, EditorActions {
   std::optional<SaveInFlight> saving;
   // After a failed write the automatic save tries again from then, not in every frame.
   std::optional<Instant> save_retry_at;
+  // The other writes handed over for this project, each with what follows its end.
+  struct AfterWrite {
+    ui::DiskWriter::Handle handle;
+    std::function<void(const std::optional<std::string>&)> then;
+  };
+  std::vector<AfterWrite> after_writes;
   // The interface's repaint signal (set by each frame): a save's end asks it for the frame
   // that shows it.
   std::shared_ptr<ui::RepaintSignal> repaint;
@@ -275,6 +281,7 @@ struct Editor final : EditRefresh, EditorActions {
   static constexpr std::chrono::milliseconds kSavingShownAfter{1000};
   std::optional<std::chrono::steady_clock::duration> save_step();
   bool save_pending() const override { return saving.has_value(); }
+  void when_written(ui::DiskWriter::Handle handle, std::function<void(const std::optional<std::string>&)> then) override;
   // Leaving the project: hands over a save (announced) when dirty or a preview picture is
   // pending and the folder still exists. An error, the reason, when the folder is gone (nothing
   // is written where it was); a write's own failure shows in save_step, once it has ended.
@@ -334,6 +341,8 @@ struct Editor final : EditRefresh, EditorActions {
   bool follow_name(const vl_project::Project& next);
   // The save handed over; none (a write's failure shows in save_step).
   std::optional<std::string> write_package(bool announce);
+  // save_step's part for the project's own save.
+  std::optional<std::chrono::steady_clock::duration> project_save_step();
   // "Save failed: " and `reason` in the status line, and in the log once while the reason stays
   // the same, whatever the status line said between two attempts.
   void tell_save_failed(const std::string& reason);

@@ -9,6 +9,7 @@
 #include "app/editor/recorded_peaks.h"
 #include "app/editor/sidebar_section.h"
 #include "app/editor/tool_kind.h"
+#include "ui/disk_writer.h"
 #include "ui/interact.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_playback/playback.h"
@@ -147,6 +148,9 @@ class EditorActions {
   virtual bool has_unsaved_changes() const = 0;
   // A save handed over has not been seen to end: what reads the package from disk waits.
   virtual bool save_pending() const = 0;
+  // Another write handed to the disk writer for this project (a template, a captions file):
+  // `then` runs in the frame that sees it end, with its failure's text or none.
+  virtual void when_written(ui::DiskWriter::Handle handle, std::function<void(const std::optional<std::string>&)> then) = 0;
 };
 
 struct EditorView {

@@ -62,7 +62,28 @@ std::optional<std::string> Editor::write_package(bool announce) {
   return std::nullopt;
 }
 
+void Editor::when_written(ui::DiskWriter::Handle handle, std::function<void(const std::optional<std::string>&)> then) {
+  handle.wake_on_end(repaint);
+  after_writes.push_back({std::move(handle), std::move(then)});
+}
+
 std::optional<std::chrono::steady_clock::duration> Editor::save_step() {
+  const auto due = project_save_step();
+  // The others' ends after the project's (they were handed over after it, and what they say
+  // outlasts its "Saved"): each runs once, in the order they were handed over.
+  for (std::size_t i = 0; i < after_writes.size();) {
+    if (!after_writes[i].handle.ended()) {
+      ++i;
+      continue;
+    }
+    AfterWrite ended = std::move(after_writes[i]);
+    after_writes.erase(after_writes.begin() + std::ptrdiff_t(i));
+    ended.then(ended.handle.error());
+  }
+  return due;
+}
+
+std::optional<std::chrono::steady_clock::duration> Editor::project_save_step() {
   if (!saving) return std::nullopt;
   if (!saving->handle.ended()) {
     const auto took = clock() - saving->since;

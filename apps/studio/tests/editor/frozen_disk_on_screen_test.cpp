@@ -84,6 +84,12 @@ struct FrozenDiskEditor {
   Playhead start{}, end{};
   std::size_t slices_before = 0;
 
+  // The disk thaws before the program is killed: a process held by a frozen disk dies only
+  // once the disk lets its write go.
+  ~FrozenDiskEditor() {
+    if (disk) (void)disk->thaw();
+  }
+
   // False, with the test failed or skipped, when any of it cannot be had.
   bool start_up(const std::string& name, std::vector<std::string> extra = {}) {
     const auto shown = virtual_display();

@@ -5,6 +5,7 @@
 #include "support/scripted_transcription.h"
 #include "support/view_frames.h"
 #include "ui/dialogs.h"
+#include "ui/disk_writer.h"
 #include "ui/painter.h"
 #include "vl_project/takes.h"
 #include "vl_project/transcript_files.h"
@@ -18,6 +19,12 @@
 
 namespace vorelle::editor {
 namespace {
+
+// The disk writer has written what was handed to it, and the editor has seen the end.
+void written(Editor& ed) {
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
+  ed.save_step();
+}
 
 namespace fs = std::filesystem;
 using namespace testing;
@@ -345,6 +352,7 @@ TEST(CaptionsSection, ExportTakesTheFileTypeFromTheChosenName) {
   for (const auto& [name, vtt] : names) {
     SCOPED_TRACE(name);
     f.click("inspector Export captions");
+    written(*o);
     std::ifstream in(out / name);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(text.starts_with("WEBVTT\n\n"), vtt);
@@ -367,6 +375,7 @@ TEST(CaptionsSection, ExportTakesTheFileTypeFromTheChosenName) {
   f.click("inspector Export captions");
   EXPECT_FALSE(o->status) << "a cancelled dialog says nothing";
   f.click("inspector Export captions");
+  written(*o);
   ASSERT_TRUE(o->status);
   EXPECT_TRUE(o->status->text.starts_with("Could not save captions: ")) << o->status->text;
   EXPECT_EQ(captions_steps(o), 0u);
