@@ -99,10 +99,18 @@ std::optional<UpdateOffer> update_offer(const base::State& state, bool export_jo
                     state);
 }
 
-std::optional<std::string> shown_status(const editor::Editor& ed) {
-  if (!ed.status) return std::nullopt;
+namespace {
+bool status_in_its_time(const editor::Editor& ed) {
+  if (!ed.status) return false;
   const editor::Instant now = ed.clock();
-  if (ed.status->at > now || now - ed.status->at < kStatusShown) return ed.status->text;
+  return ed.status->at > now || now - ed.status->at < kStatusShown;
+}
+}  // namespace
+
+std::optional<std::string> shown_status(const editor::Editor& ed) {
+  if (status_in_its_time(ed)) return ed.status->text;
+  // A write the disk holds is told for as long as it lasts, once the status has said so.
+  if (ed.saving && ed.saving->told) return std::string("Saving\u2026");
   return std::nullopt;
 }
 
@@ -233,9 +241,12 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
   mark(ed, "shortcut help", help.rect);
   if (auto text = shown_status(ed)) {
     status_line(ed, row, *text, p.colors[role::MutedText]);
-    // No input marks the moment the line goes: the frame that takes it away is asked for here.
-    const auto left = ed.status->at + kStatusShown - ed.clock();
-    ctx.request_repaint_after(std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left)));
+    // No input marks the moment the line goes: the frame that takes it away is asked for here
+    // (the end of a write asks for its own).
+    if (status_in_its_time(ed)) {
+      const auto left = ed.status->at + kStatusShown - ed.clock();
+      ctx.request_repaint_after(std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left)));
+    }
   }
 }
 
