@@ -20,12 +20,6 @@
 namespace vorelle::editor {
 namespace {
 
-// The disk writer has written what was handed to it, and the editor has seen the end.
-void written(Editor& ed) {
-  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
-  ed.save_step();
-}
-
 namespace fs = std::filesystem;
 using namespace testing;
 using vl_project::CaptionsConfig;
@@ -352,7 +346,7 @@ TEST(CaptionsSection, ExportTakesTheFileTypeFromTheChosenName) {
   for (const auto& [name, vtt] : names) {
     SCOPED_TRACE(name);
     f.click("inspector Export captions");
-    written(*o);
+    testing::written(*o);
     std::ifstream in(out / name);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(text.starts_with("WEBVTT\n\n"), vtt);
@@ -375,7 +369,7 @@ TEST(CaptionsSection, ExportTakesTheFileTypeFromTheChosenName) {
   f.click("inspector Export captions");
   EXPECT_FALSE(o->status) << "a cancelled dialog says nothing";
   f.click("inspector Export captions");
-  written(*o);
+  testing::written(*o);
   ASSERT_TRUE(o->status);
   EXPECT_TRUE(o->status->text.starts_with("Could not save captions: ")) << o->status->text;
   EXPECT_EQ(captions_steps(o), 0u);
