@@ -121,6 +121,8 @@ struct Editor final : EditRefresh, EditorActions {
     bool told = false;
   };
   std::optional<SaveInFlight> saving;
+  // The update's install waits for the save handed over before it; a failed save cancels it.
+  bool install_after_save = false;
   // After a failed write the automatic save tries again from then, not in every frame.
   std::optional<Instant> save_retry_at;
   // The other writes handed over for this project, each with what follows its end.

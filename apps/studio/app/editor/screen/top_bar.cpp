@@ -66,10 +66,21 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
 // whole text when it fits.
 // Saves first what would be lost, then hands over to the installer. A save that fails keeps
 // the program running, so the edits and the failure's text stay on screen.
+// The install waits for the save's write (top_bar takes it up in the frame that sees the end).
 void restart_for_update(editor::Editor& ed) {
   std::error_code ec;
-  if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec) && !ed.save(true)) return;
+  if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec)) {
+    if (ed.dirty || !ed.saving) ed.save(true);
+    ed.install_after_save = true;
+    return;
+  }
   if (ed.updater) base::install_and_restart(*ed.updater);
+}
+
+void install_once_saved(editor::Editor& ed) {
+  if (!ed.install_after_save || ed.saving) return;
+  ed.install_after_save = false;
+  if (!ed.dirty && ed.updater) base::install_and_restart(*ed.updater);
 }
 
 }  // namespace
@@ -196,6 +207,7 @@ std::string shortcut_help() {
 }
 
 void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area) {
+  install_once_saved(ed);
   const widgets::theme::Palette p = widgets::palette();
   ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
   const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
