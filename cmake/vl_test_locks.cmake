@@ -28,6 +28,7 @@ set(VL_DESKTOP_SUITES
     vorelle.AgentLeaveOnScreen
     vorelle.StartBarOnScreen
     vorelle.LeaveQuestionOnScreen
+    vorelle.FrozenDiskOnScreen
     vorelle.SidebarUnderTopBarOnScreen
     vorelle.SidebarTabsOnScreen
     vorelle.AgentPanelOnScreen

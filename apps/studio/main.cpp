@@ -1,4 +1,5 @@
 // Vorelle: starts the one window (the start bar) and hands it to the application.
+#include "ui/disk_writer.h"
 #include "app/base/icon.h"
 #include "app/shell/app.h"
 #include "app/shell/usage.h"
@@ -41,6 +42,9 @@ int main(const std::vector<std::string>& args) {
   if (auto shot = vl::env::non_empty("VL_SCREENSHOT")) o.screenshot = std::filesystem::path(*shot);
 
   auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return shell::create(cc, args); });
+  // The window is gone: what the program handed to its disk writer is written before it ends,
+  // however long the disk takes, unless the user quit without it.
+  ui::disk_writer().finish();
   // No preview writer outlives main. A picture not yet drawn is given up, as drawing it would
   // hold the end for seconds on a busy machine: the start bar draws it when it next shows the
   // project.

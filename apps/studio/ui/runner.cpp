@@ -1,12 +1,14 @@
 #include "ui/runner.h"
 
 #include "ui/clipboard.h"
+#include "ui/disk_writer.h"
 #include "ui/frame_waiter.h"
 #include "ui/glfw_window.h"
 #include "ui/png.h"
 #include "ui/screenshot_gate.h"
 #include "ui/stale_wm_check.h"
 #include "vl_core/log.h"
+#include "vl_core/replace_file.h"
 #include "vl_platform/display_loss.h"
 
 #define GLFW_INCLUDE_NONE
@@ -21,6 +23,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace vorelle::ui {
@@ -30,11 +33,21 @@ constexpr std::string_view kLog = "vorelle::ui";
 // A screenshot held longer than this many frames is taken anyway.
 constexpr int kScreenshotFrameLimit = 3000;
 
-void save_memory(const std::optional<std::filesystem::path>& file) {
+// The widgets' memory goes to the disk writer as bytes, and only when it changed: the frame
+// never waits on the disk.
+void save_memory(const std::optional<std::filesystem::path>& file, std::string& handed) {
   if (!file) return;
-  std::error_code ec;
-  std::filesystem::create_directories(file->parent_path(), ec);
-  ImGui::SaveIniSettingsToDisk(file->c_str());
+  std::size_t size = 0;
+  const char* text = ImGui::SaveIniSettingsToMemory(&size);
+  std::string bytes(text, size);
+  if (bytes == handed) return;
+  handed = bytes;
+  disk_writer().submit(file->string(), [file = *file, bytes = std::move(bytes)]() -> std::optional<std::string> {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (const std::error_code failed = vl::replace_file(file, bytes)) return failed.message();
+    return std::nullopt;
+  });
 }
 
 // The window with its EGL context current, or none with the reason in `failure`.
@@ -188,6 +201,7 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
     auto cursors = std::make_unique<CursorShapes>();
     auto last = Clock::now();
     auto last_save = last;
+    std::string memory_handed;  // the widgets' memory last handed to the disk writer
     int frames = 0;
     bool screenshot_taken = false;
     Vec2 screen_size;
@@ -222,13 +236,13 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
       if (shown) swap_buffers(w);
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
-        save_memory(o.memory_file);
+        save_memory(o.memory_file, memory_handed);
         last_save = now;
       }
       if (closing || screenshot_taken) break;
     }
     app->on_exit();
-    save_memory(o.memory_file);
+    save_memory(o.memory_file, memory_handed);
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
     glfwSetWindowUserPointer(w, nullptr);

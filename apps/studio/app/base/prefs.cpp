@@ -1,5 +1,6 @@
 #include "app/base/prefs.h"
 
+#include "ui/disk_writer.h"
 #include "app/base/path_names.h"
 
 #include "vl_core/env.h"
@@ -9,6 +10,8 @@
 #include "vl_project/file_io.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 #include <system_error>
 
 namespace vl_json {
@@ -142,8 +145,61 @@ void save_to(const Prefs& prefs, const std::filesystem::path& file) {
   }
 }
 
+namespace {
+
+// A change this process made to the recent list that no write has carried to the file yet.
+// The write applies them to the list it finds in the file, so that the entries another
+// process wrote meanwhile stay. One list for the process, as the file is one; written only by
+// the interface thread, taken by the writer's.
+struct RecentChange {
+  std::filesystem::path path;
+  bool remembered;  // put first; else dropped
+};
+std::mutex unwritten_mutex;
+std::vector<RecentChange> unwritten_changes;
+
+void note_recent_change(const std::filesystem::path& path, bool remembered) {
+  std::lock_guard lock(unwritten_mutex);
+  unwritten_changes.push_back({path, remembered});
+}
+
+std::vector<RecentChange> take_recent_changes() {
+  std::lock_guard lock(unwritten_mutex);
+  return std::exchange(unwritten_changes, {});
+}
+
+void apply(std::vector<std::filesystem::path>& recent, const std::vector<RecentChange>& changes) {
+  for (const RecentChange& c : changes) {
+    if (c.remembered) put_recent_first(recent, c.path);
+    else std::erase_if(recent, [&](const std::filesystem::path& p) { return same_path(p, c.path); });
+  }
+}
+
+}  // namespace
+
+void save_merged(Prefs prefs, const std::filesystem::path& file) {
+  const std::vector<RecentChange> changes = take_recent_changes();
+  if (prefs.hold_damaged_file) return;
+  // Read, merge, write whole: the list found in the file with this process's changes on top.
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    if (auto text = vl_project::read_file(file)) {
+      if (auto found = parse_prefs(*text)) {
+        prefs.recent = std::move(found->recent);
+        apply(prefs.recent, changes);
+      }
+    }
+  }
+  save_to(prefs, file);
+}
+
 void save(const Prefs& prefs) {
-  if (auto file = file_path()) save_to(prefs, *file);
+  auto file = file_path();
+  if (!file) return;
+  ui::disk_writer().submit(file->string(), [prefs, file = *file]() -> std::optional<std::string> {
+    save_merged(prefs, file);
+    return std::nullopt;
+  });
 }
 
 void save_user_change(Prefs& prefs) {
@@ -160,11 +216,13 @@ void put_recent_first(std::vector<std::filesystem::path>& recent, const std::fil
 
 void remember_recent(Prefs& prefs, const std::filesystem::path& path) {
   put_recent_first(prefs.recent, path);
+  note_recent_change(path, true);
   save_user_change(prefs);
 }
 
 void forget_recent(Prefs& prefs, const std::filesystem::path& path) {
   std::erase_if(prefs.recent, [&](const std::filesystem::path& p) { return same_path(p, path); });
+  note_recent_change(path, false);
   save_user_change(prefs);
 }
 

@@ -53,8 +53,14 @@ Prefs load_from(const std::filesystem::path& file);
 
 // Writes prefs.json through a temporary file and a rename, so a crash mid-write leaves the old
 // file whole. Silent on failure. Does nothing while a damaged file is held.
-void save(const Prefs& prefs);
 void save_to(const Prefs& prefs, const std::filesystem::path& file);
+// save_to() with the recent list merged: the list the file holds now (another process may have
+// written it) with the changes remember_recent and forget_recent made here since the last
+// write; `prefs`' own list only when the file holds none that reads.
+void save_merged(Prefs prefs, const std::filesystem::path& file);
+// Hands save_merged() of prefs.json to the program's disk writer (ui/disk_writer.h): the
+// interface never waits on the disk. A save not yet begun gives way to a later one.
+void save(const Prefs& prefs);
 
 // A preference the user changed: the damaged file may now be replaced.
 void save_user_change(Prefs& prefs);

@@ -8,6 +8,8 @@
 // commit() the copy (a Gesture does so for a drag or typing); or snapshot_step(), change it,
 // project_changed() and one set_status().
 
+#include "ui/disk_writer.h"
+#include "ui/repaint.h"
 #include "app/editor/crop.h"
 #include "app/editor/document.h"
 #include "app/editor/editor_view.h"
@@ -109,6 +111,29 @@ struct Editor final : EditRefresh, EditorActions {
   bool preview_picture_pending = false;
   // Why the last save failed, as told; the next save that works tells that too.
   std::optional<std::string> save_failure;
+  // The save handed to the disk writer and not yet seen to end: since when (the first of the
+  // saves that followed each other without a pause), whether it was announced, and whether the
+  // status has said "Saving…".
+  struct SaveInFlight {
+    ui::DiskWriter::Handle handle;
+    bool announce = false;
+    Instant since;
+    bool told = false;
+  };
+  std::optional<SaveInFlight> saving;
+  // The update's install waits for the save handed over before it; a failed save cancels it.
+  bool install_after_save = false;
+  // After a failed write the automatic save tries again from then, not in every frame.
+  std::optional<Instant> save_retry_at;
+  // The other writes handed over for this project, each with what follows its end.
+  struct AfterWrite {
+    ui::DiskWriter::Handle handle;
+    std::function<void(const std::optional<std::string>&)> then;
+  };
+  std::vector<AfterWrite> after_writes;
+  // The interface's repaint signal (set by each frame): a save's end asks it for the frame
+  // that shows it.
+  std::shared_ptr<ui::RepaintSignal> repaint;
 
   // Playhead, playback and preview.
   vl_render::Compositor compositor;
@@ -243,17 +268,25 @@ struct Editor final : EditRefresh, EditorActions {
   bool report_move(const FolderMove& moved);
 
   // ---- saving and outside changes ----
-  // False when the package could not be written ("Save failed: …" is then the status). The
-  // first save that works after a failed one says "Saved again" when it is not announced.
+  // Hands the package to the disk writer; save_step tells what came of it ("Save failed: …" is
+  // then the status). The first save that works after a failed one says "Saved again" when it
+  // is not announced.
   bool save(bool announce) override;
   // The automatic save: save(false) when the project folder still exists; when it is gone
   // nothing is written (the package writer would make a new folder holding only the project)
   // and the save fails, naming the folder, as a failed write does.
   enum class AutomaticSave { Written, WriteFailed, FolderGone };
   AutomaticSave save_automatically();
-  // Leaving the project: saves (announced) when dirty or a preview picture is pending and the
-  // folder still exists. An error, the reason, when edits are left that are not on disk: the
-  // package writer's text, or the folder gone (nothing is written where it was).
+  // Each frame: what came of the save in flight. "Saving…" once it has taken a second; its end
+  // as the status (saved, failed, saved again), a failure making the edits unsaved again. The
+  // time until "Saving…" is due, when it is; the writer itself asks for the frame of the end.
+  static constexpr std::chrono::milliseconds kSavingShownAfter{1000};
+  std::optional<std::chrono::steady_clock::duration> save_step();
+  bool save_pending() const override { return saving.has_value(); }
+  void when_written(ui::DiskWriter::Handle handle, std::function<void(const std::optional<std::string>&)> then) override;
+  // Leaving the project: hands over a save (announced) when dirty or a preview picture is
+  // pending and the folder still exists. An error, the reason, when the folder is gone (nothing
+  // is written where it was); a write's own failure shows in save_step, once it has ended.
   vl::Result<void, std::string> save_if_changed();
   // The once-a-second comparison of project.json's modification time, and the reload.
   void check_disk();
@@ -291,7 +324,7 @@ struct Editor final : EditRefresh, EditorActions {
 
   // ---- what the shell asks ----
   const std::filesystem::path& folder() const { return project_dir; }
-  bool has_unsaved_changes() const override { return dirty || preview_picture_pending; }
+  bool has_unsaved_changes() const override { return dirty || preview_picture_pending || saving.has_value(); }
   void save() { save(true); }
   // The renamed package folder to put into Recent, once.
   std::optional<std::filesystem::path> take_recent_path() { return std::exchange(renamed_to, std::nullopt); }
@@ -308,9 +341,10 @@ struct Editor final : EditRefresh, EditorActions {
   // Moves the package folder back to the one a rename gave the name of `next`; false when it
   // cannot.
   bool follow_name(const vl_project::Project& next);
-  // The save itself: none when it worked, else the package writer's text (shown after "Save
-  // failed: ").
+  // The save handed over; none (a write's failure shows in save_step).
   std::optional<std::string> write_package(bool announce);
+  // save_step's part for the project's own save.
+  std::optional<std::chrono::steady_clock::duration> project_save_step();
   // "Save failed: " and `reason` in the status line, and in the log once while the reason stays
   // the same, whatever the status line said between two attempts.
   void tell_save_failed(const std::string& reason);

@@ -9,6 +9,7 @@
 #include "app/editor/recorded_peaks.h"
 #include "app/editor/sidebar_section.h"
 #include "app/editor/tool_kind.h"
+#include "ui/disk_writer.h"
 #include "ui/interact.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_playback/playback.h"
@@ -142,9 +143,14 @@ class EditorActions {
   virtual vl_platform::audio::Host& microphone_host() = 0;
 
   // ---- the package ----
-  // False when the package could not be written ("Save failed: …" is then the status).
+  // Hands the package to the disk writer; the status tells what came of it ("Save failed: …").
   virtual bool save(bool announce) = 0;
   virtual bool has_unsaved_changes() const = 0;
+  // A save handed over has not been seen to end: what reads the package from disk waits.
+  virtual bool save_pending() const = 0;
+  // Another write handed to the disk writer for this project (a template, a captions file):
+  // `then` runs in the frame that sees it end, with its failure's text or none.
+  virtual void when_written(ui::DiskWriter::Handle handle, std::function<void(const std::optional<std::string>&)> then) = 0;
 };
 
 struct EditorView {

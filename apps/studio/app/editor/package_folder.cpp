@@ -17,6 +17,8 @@ constexpr std::string_view kNameTaken = "A project with that name already exists
 
 FolderMove Editor::move_package(const std::filesystem::path& to) {
   const std::filesystem::path from = session.package.folder;
+  // The save being written names the folder it was handed: the folder stays until it ends.
+  if (saving) return {std::string("The project is being saved; rename it once that is done"), std::nullopt};
   std::error_code ec;
   // `equivalent`: on a file system that ignores letter case the target is the folder itself.
   if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)) || std::filesystem::equivalent(from, to, ec))

@@ -15,6 +15,8 @@
 namespace vorelle::editor {
 
 void Editor::check_disk() {
+  // The project.json our own save is writing is no outside change: its end sets the time seen.
+  if (saving) return;
   const Instant now = clock();
   if (disk_checked_at && now - *disk_checked_at < std::chrono::seconds(1)) return;
   disk_checked_at = now;
@@ -24,6 +26,7 @@ void Editor::check_disk() {
 }
 
 std::optional<std::chrono::steady_clock::duration> Editor::disk_change_due() const {
+  if (saving) return std::nullopt;
   const auto seen = editor::project_json_mtime(project_dir);
   if (!seen || (project_json_mtime && *seen == *project_json_mtime)) return std::nullopt;
   if (!disk_checked_at) return std::chrono::steady_clock::duration::zero();

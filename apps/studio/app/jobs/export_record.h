@@ -69,6 +69,9 @@ struct Export {
   // The frame whose click on "Export" asked for the job: the busy screen is drawn before the
   // project is saved and the job started, which can take a while on a busy disk.
   std::optional<std::uint64_t> start_asked_in;
+  // The asked-for export's save was handed to the disk writer: the job starts once it is written.
+  bool start_save_handed = false;
+  bool share_save_handed = false;  // the same for the share asked for (share_request)
   bool share_pending = false;  // the running or last export is also to be shared
   bool replaces_file = false;  // the running or last export writes over a file of its name
   bool open = false;           // the window shows the settings

@@ -19,6 +19,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace vorelle::jobs {
 namespace {
@@ -52,7 +53,6 @@ std::filesystem::path output_path(const Export& e, const std::filesystem::path& 
 
 void start_export(Export& e, const editor::EditorView& view, bool device_known) {
   const std::filesystem::path package = view.project_dir;
-  view.actions.save(true);
   const std::filesystem::path out = output_path(e, package, view.project().name);
   vl_engine::DetailsInput input = vl_export::details_input(vl_export::ExportView(view.session));
 
@@ -106,6 +106,7 @@ void run(ui::Context& ctx, Export& e, const editor::EditorView& view, ui::Rect) 
   widgets::hover_text(go, "Saves " + shown(out.filename()) + " in " + shown(out.parent_path()));
   if (go.clicked) {
     e.start_asked_in = ctx.frame_number();
+    e.start_save_handed = false;
     e.share_pending = e.share_with_export && vl_backend::device_id().has_value();
     e.open = false;
     ctx.request_repaint();
@@ -121,7 +122,12 @@ void start_when_shown(ui::Context& ctx, Export& e, const editor::EditorView& vie
     ctx.request_repaint();
     return;
   }
+  // The job reads the package from disk: the project is saved first, and the job starts once
+  // the save is written, the busy screen drawn meanwhile (the writer asks for the frame).
+  if (!std::exchange(e.start_save_handed, true)) view.actions.save(true);
+  if (view.actions.save_pending()) return;
   e.start_asked_in.reset();
+  e.start_save_handed = false;
   start_export(e, view, vl_backend::device_id().has_value());
 }
 

@@ -21,14 +21,14 @@ namespace vorelle::jobs {
 std::filesystem::path output_path(const Export& e, const std::filesystem::path& package,
                                   const std::string& project_name);
 
-// The click on "Export": saves the project (the export goes on whatever the save's outcome),
-// starts "export-details" and the job, and fills the record. `device_known`: the computer has a
+// The export of the saved project (start_when_shown saves it first; the export goes on
+// whatever the save's outcome): starts "export-details" and the job, and fills the record. `device_known`: the computer has a
 // device id, without which no export is shared. A thread that cannot start leaves the record
 // not running, the error as its result.
 void start_export(Export& e, const editor::EditorView& view, bool device_known);
 
-// Once per frame before the window: the export asked for by a click on "Export" starts once
-// the busy screen has been drawn (start_export).
+// Once per frame before the window: the export asked for by a click on "Export" is saved once
+// the busy screen has been drawn, and starts (start_export) once that save is written.
 void start_when_shown(ui::Context& ctx, Export& e, const editor::EditorView& view);
 
 // The footer: "Export" (hover: where it saves; a click asks for the export) and "Cancel"

@@ -3,7 +3,9 @@
 #include "app/jobs/export_results.h"
 #include "app/jobs/export_run.h"
 #include "app/jobs/labels.h"
+#include "ui/disk_writer.h"
 #include "vl_core/known_folders.h"
+#include "vl_core/replace_file.h"
 #include "vl_export/render_video.h"
 #include "vl_services/device_id.h"
 #include "widgets/area.h"
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <vector>
 
 namespace vorelle::jobs {
@@ -131,9 +132,14 @@ std::string pixel_size_hint(double canvas_width, double canvas_height, std::uint
 void store_share_choice(bool on) {
   const auto dir = vl::app_config_dir();
   if (!dir) return;
-  std::error_code ec;
-  std::filesystem::create_directories(*dir, ec);
-  std::ofstream(*dir / "share-with-export", std::ios::binary | std::ios::trunc) << (on ? "on" : "off");
+  // A preference: the disk writer writes it, the window goes on.
+  const std::filesystem::path file = *dir / "share-with-export";
+  (void)ui::disk_writer().submit(file.string(), [file, on]() -> std::optional<std::string> {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (const std::error_code failed = vl::replace_file(file, on ? "on" : "off")) return failed.message();
+    return std::nullopt;
+  });
 }
 
 void settings_dialog(ui::Context& ctx, Export& e, double canvas_width, double canvas_height) {

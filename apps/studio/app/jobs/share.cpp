@@ -13,6 +13,8 @@
 #include "vl_core/unicode.h"
 #include "vl_platform/child_process.h"
 
+#include <utility>
+
 
 namespace vorelle::jobs::share {
 namespace {
@@ -78,7 +80,6 @@ void ShareJobs::start(const editor::EditorView& view, jobs::Export& record) {
   const std::optional<jobs::VideoDetails> given = std::exchange(record.share_details, std::nullopt);
   ShareDetails details = given ? ShareDetails{given->title, given->description, given->tags}
                                : ShareDetails{projects::display_name(view.project_dir), {}, {}};
-  view.actions.save(true);
   // A newer share of the same project replaces the older one, which is told to stop: both
   // would otherwise render and upload the same files.
   std::erase_if(jobs_, [&](RunningShare& j) {
@@ -102,7 +103,14 @@ void ShareJobs::step(const editor::EditorView* view, jobs::Export* record, ui::C
     for (RunningShare& j : jobs_)
       if (base::same_path(j.project, view->project_dir)) j.cancel.request_stop();
   }
-  if (view && record->share_request) start(*view, *record);
+  // The share reads the package from disk: it starts once its save is written.
+  if (view && record->share_request) {
+    if (!std::exchange(record->share_save_handed, true)) view->actions.save(true);
+    if (!view->actions.save_pending()) {
+      record->share_save_handed = false;
+      start(*view, *record);
+    }
+  }
 
   std::vector<std::size_t> finished;
   for (std::size_t i = 0; i < jobs_.size(); ++i) {

@@ -109,8 +109,16 @@ vl::Result<void, std::string> App::save_open_editor() {
 
 bool App::ready_to_leave(WayOut way) {
   auto kept = save_open_editor();
-  if (!kept) leave_question_ = LeaveQuestion{std::move(kept).error(), std::move(way)};
-  return kept.has_value();
+  if (!kept) {
+    leave_question_ = LeaveQuestion{std::move(kept).error(), std::move(way)};
+    return false;
+  }
+  // The way out waits for the save's write, the window drawn: keep_dialogs goes on with it.
+  if (const editor::Editor* e = open_editor(); e && e->save_pending()) {
+    leave_waiting_ = std::move(way);
+    return false;
+  }
+  return true;
 }
 
 void App::go_out(ui::Context& ctx, const WayOut& way) {
@@ -266,6 +274,7 @@ void App::update(ui::Context& ctx) {
   // 9. The current screen.
   ScreenOutcome screen = screen_step(ctx);
   if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) receive(ctx, *o);
+  append_when_saved(ctx);
   recording_step(ctx, screen.recording, open_request);
   if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.

@@ -181,6 +181,8 @@ class App final : public ui::AppHooks {
   // The same without asking: what a failed save left off the disk is lost.
   void load_in_place(ui::Context& ctx, const std::filesystem::path& path);
   void start_appender(ui::Context& ctx, const std::filesystem::path& item);
+  // Each frame: the appender asked for starts once the editor's save is written.
+  void append_when_saved(ui::Context& ctx);
   void drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void keep_dialogs(ui::Context& ctx, bool& go_back);
@@ -276,6 +278,11 @@ class App final : public ui::AppHooks {
   // A way out taken while an agent turn runs: asked first, as over an export, since the turn
   // would end with it. Keep working stays; the other answer stops the turn and goes on.
   std::optional<WayOut> agent_question_;
+  // A way out that waits for the open editor's save to be written; asked meanwhile whether to
+  // go without it.
+  std::optional<WayOut> leave_waiting_;
+  // The item dropped on the editor to be appended once its save is written.
+  std::optional<std::filesystem::path> append_waiting_;
   bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;

@@ -1,6 +1,7 @@
 // The application's side of the project loader and appender: starting them and what is done
 // with their one message; the keep-or-trash dialogs of a fresh or trashed project, and the
-// question asked when leaving would lose edits that could not be saved.
+// question asked when leaving would lose edits that could not be saved, or waits for their write.
+#include "ui/disk_writer.h"
 #include "app/base/path_names.h"
 #include "app/jobs/interface_wake.h"
 #include "app/jobs/job.h"
@@ -71,6 +72,27 @@ void App::start_appender(ui::Context& ctx, const std::filesystem::path& item) {
   // The job reopens the project from its files: unsaved edits would be lost, so it waits for a
   // save that worked, and without one the editor stays as it is.
   if (!keep_open_editor()) {
+    alert = could_not_add(item, e->status ? e->status->text : std::string("the project could not be saved"));
+    return;
+  }
+  append_waiting_ = item;
+  append_when_saved(ctx);
+}
+
+void App::append_when_saved(ui::Context& ctx) {
+  if (!append_waiting_) return;
+  editor::Editor* e = open_editor();
+  if (!e) {
+    append_waiting_.reset();
+    return;
+  }
+  e->save_step();
+  if (e->saving) {
+    e->saving->handle.wake_on_end(ctx.repaint_signal());
+    return;
+  }
+  const std::filesystem::path item = *std::exchange(append_waiting_, std::nullopt);
+  if (e->dirty) {
     alert = could_not_add(item, e->status ? e->status->text : std::string("the project could not be saved"));
     return;
   }
@@ -242,6 +264,39 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   if (go_back && e->fresh && !leave_question_) {
     keep_asking_ = true;
     go_back = false;
+  }
+  if (leave_waiting_) {
+    go_back = false;  // a close of the window meanwhile: the wait goes on
+    e->save_step();
+    if (!e->saving) {
+      const WayOut way = *std::exchange(leave_waiting_, std::nullopt);
+      // A write that failed left the edits unsaved: the question says why.
+      if (e->dirty && e->save_failure) leave_question_ = LeaveQuestion{*e->save_failure, way};
+      else go_out(ctx, way);
+      return;
+    }
+    e->saving->handle.wake_on_end(ctx.repaint_signal());
+    // A write that ends within a second leaves without a question, as a quick disk does.
+    const auto took = e->clock() - e->saving->since;
+    if (took < editor::Editor::kSavingShownAfter) {
+      ctx.request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(editor::Editor::kSavingShownAfter - took));
+      return;
+    }
+    const bool quits = std::holds_alternative<QuitApp>(*leave_waiting_);
+    const Answer c = dialog("Saving your changes\u2026",
+                            quits ? "Your last changes are still being written to the disk. Quit anyway loses "
+                                    "the changes made since the project was last saved."
+                                  : "Your last changes are still being written to the disk. Leave anyway and "
+                                    "the write goes on, but a failure of it will not be told.",
+                            {{quits ? "Quit anyway" : "Leave anyway", Answer::GoOn, Look::Loses},
+                             {"Cancel", Answer::Cancel, Look::Keeps}});
+    if (c == Answer::None) return;
+    const WayOut way = *std::exchange(leave_waiting_, std::nullopt);
+    if (c == Answer::GoOn) {
+      if (quits) ui::disk_writer().abandon();
+      go_out(ctx, way);
+    }
+    return;
   }
   if (leave_question_) {
     go_back = false;  // a close of the window meanwhile: the question stands

@@ -90,6 +90,7 @@ TEST(TitleBar, RenameCases) {
     o->project().name = "p";
     o->rename_buffer = c.typed;
     screen::rename_project(*o);
+    vorelle::editor::testing::written(*o);
     EXPECT_FALSE(o->rename_buffer);
     EXPECT_EQ(o->project_dir.filename(), c.folder);
     EXPECT_TRUE(std::filesystem::exists(o->project_dir / "project.json"));
@@ -118,11 +119,14 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
   const fs::path first = o.dir, renamed = o.dir.parent_path() / "Demo.vorelle";
   o->rename_buffer = "Demo";
   screen::rename_project(*o);
+  vorelle::editor::testing::written(*o);
   ASSERT_EQ(o->project_dir, renamed);
   EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
   o->take_recent_path();
 
   o->undo();
+
+  vorelle::editor::testing::written(*o);
   EXPECT_EQ(o->project().name, "p");
   EXPECT_EQ(o->project_dir, first);
   EXPECT_EQ(o->session.package.folder, first);
@@ -132,6 +136,8 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
   EXPECT_EQ(o->take_recent_path(), first);
 
   o->redo();
+
+  vorelle::editor::testing::written(*o);
   EXPECT_EQ(o->project().name, "Demo");
   EXPECT_EQ(o->project_dir, renamed);
   EXPECT_FALSE(fs::exists(first));
@@ -141,6 +147,7 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
   // Something took the old folder's place meanwhile: the undo is refused, name and folder agree.
   fs::create_directories(first);
   o->undo();
+  vorelle::editor::testing::written(*o);
   EXPECT_EQ(o->project().name, "Demo");
   EXPECT_EQ(o->project_dir, renamed);
   EXPECT_EQ(o->document.history.undo_steps().size(), 2u);
@@ -150,10 +157,13 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
 
   // An undone rename is gone once another edit is made; the split still undoes alone.
   o->undo();
+  vorelle::editor::testing::written(*o);
   o->playhead = 500;
   o->split_at_playhead();
   o->undo();
+  vorelle::editor::testing::written(*o);
   o->undo();
+  vorelle::editor::testing::written(*o);
   EXPECT_EQ(o->project().name, "p");
   EXPECT_EQ(o->project_dir, first);
   EXPECT_EQ(o->project().scenes.front().slices.size(), 1u);
@@ -307,6 +317,9 @@ TEST(TopBar, RestartSavesUnsavedEditsFirst) {
   r.o->playhead = 700;
   r.o->split_at_playhead();
   f.click("update");
+  // The install follows the save's write.
+  vorelle::editor::testing::written(*r.o);
+  f.frame();
   EXPECT_TRUE(r.installed());
   EXPECT_FALSE(r.o->dirty);
   EXPECT_EQ(r.o->status->text, "Saved");
@@ -322,6 +335,8 @@ TEST(TopBar, RestartWhoseSaveFailsDoesNotInstall) {
   std::filesystem::remove(r.o.dir / "meta.json");
   std::filesystem::create_directories(r.o.dir / "meta.json" / "in-the-way");
   f.click("update");
+  vorelle::editor::testing::written(*r.o);
+  f.frame();
   EXPECT_FALSE(r.installed());
   EXPECT_TRUE(r.o->dirty);
   ASSERT_TRUE(r.o->status);

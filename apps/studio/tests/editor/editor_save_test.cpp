@@ -11,6 +11,7 @@ namespace vorelle::editor {
 namespace {
 using testing::open_fixture;
 using testing::slices_of;
+using testing::written;
 
 std::string file_text(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -42,11 +43,14 @@ TEST(EditorSave, StoresThePlayheadsSourceTimeOnceInItsPlace) {
     ASSERT_TRUE(e.editor);
     e->playhead = 2000;
     e->save(true);
+    written(*e);
     EXPECT_EQ(stored_position(e.dir), std::make_pair(std::string(stored), std::size_t{1})) << scale;
     EXPECT_EQ(e->status->text, "Saved");
     // A second save keeps the key where it was first added: after the kept key before it.
     e->playhead = 0;
     e->save(true);
+    written(*e);
+    written(*e);
     EXPECT_EQ(stored_position(e.dir).second, 1u);
     const auto& extra = e->project().extra;
     ASSERT_EQ(extra.size(), 2u);
@@ -57,6 +61,7 @@ TEST(EditorSave, StoresThePlayheadsSourceTimeOnceInItsPlace) {
   ASSERT_TRUE(empty.editor);
   empty->playhead = 500;
   empty->save(false);
+  written(*empty);
   EXPECT_EQ(stored_position(empty.dir).first, "0");
 }
 
@@ -66,11 +71,13 @@ TEST(EditorSave, ASilentSaveLeavesThePreviewPictureForTheLeavingSave) {
   e->delete_slice(5);  // an edit (of nothing)
   ASSERT_TRUE(e->dirty);
   e->save(false);
+  written(*e);
   EXPECT_FALSE(e->dirty);
   EXPECT_TRUE(e->preview_picture_pending);
   EXPECT_FALSE(e->status);
   EXPECT_TRUE(e->has_unsaved_changes());
   EXPECT_TRUE(e->save_if_changed());  // leaving saves once more, announced
+  written(*e);
   EXPECT_EQ(e->status->text, "Saved");
   EXPECT_FALSE(e->has_unsaved_changes());
   e->set_status("left alone");
@@ -88,7 +95,9 @@ TEST(EditorSave, AFailedWriteSaysWhyAndStaysDirty) {
   std::filesystem::create_directories(e.dir / "meta.json" / "in-the-way");
   ::testing::internal::CaptureStderr();
   e->save(true);
+  written(*e);
   e->save(true);  // the same line still stands: logged once
+  written(*e);
   const std::string logged = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(e->status);
   EXPECT_TRUE(e->status->text.starts_with("Save failed: ")) << e->status->text;
@@ -106,6 +115,7 @@ TEST(EditorSave, TheEditorsOwnSaveIsNoChangeOnDisk) {
   e->playhead = 1000;
   e->delete_slice(5);
   e->save(false);
+  written(*e);
   e->set_status("mine");
   e.clock->advance(std::chrono::seconds(2));
   e->check_disk();

@@ -26,6 +26,7 @@ TEST(EditorUpdate, TheSaveFollowsTheLastEditByOneAndAHalfSecondsSilently) {
   o.clock->advance(milliseconds(100));
   f.frame();
   EXPECT_FALSE(o->dirty);
+  written(*o);
   EXPECT_FALSE(o->status);  // no "Saved"
   EXPECT_TRUE(o->preview_picture_pending);
 }
@@ -42,6 +43,7 @@ TEST(EditorUpdate, AHeldButtonPostponesTheSaveAMissingFolderRetriesEvery100ms) {
   EXPECT_TRUE(o->dirty);
   f.frame({ui::ev::Button{0, false}});
   EXPECT_FALSE(o->dirty);
+  written(*o);  // the folder moves once that save is on disk
 
   const auto away = o.dir.parent_path() / "moved away";
   std::filesystem::rename(o.dir, away);
@@ -139,6 +141,7 @@ TEST(EditorUpdate, TheKeyTable) {
     f.frame();
     if (c.before) c.before(*o, *o.panels);
     for (auto [code, mods] : c.keys) f.key(code, mods);
+    written(*o);  // a save a key handed over has ended
     c.check(*o, *o.panels);
     // Back to the opened state for the next case.
     while (!o->document.history.undo_steps().empty()) o->undo();

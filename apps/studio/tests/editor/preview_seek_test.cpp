@@ -237,7 +237,9 @@ TEST_F(PreviewSeek, StepsBackAfterASeekShowTheirPictureAtOnceAsTheExportDrawsIt)
   // one of the frames kept, no longer the picture drawn for it.
   slices_of(o->session.package.project, {{0, 4800}, {4850, kClipMs}});
   o->project_changed();
-  ASSERT_TRUE(o->save(false));  // for the session of its own
+  ASSERT_TRUE(o->save(false));  // for the session of its own, once written
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
+  o->save_step();
   ASSERT_TRUE(f.until_preview());
   expect_export_frame(o, o->playhead);
   step_back();

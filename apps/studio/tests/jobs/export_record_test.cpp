@@ -187,7 +187,6 @@ TEST(ExportRun, StartFromTheEditorFollowsTheJobToItsFile) {
     e.share_with_export = true;
     e.share_result = std::string("an older failure");
     start_export(e, opened->view(), device_known);
-    EXPECT_EQ(opened->status->text, "Saved");
     EXPECT_FALSE(e.open);
     EXPECT_TRUE(e.started);
     EXPECT_TRUE(e.running());

@@ -9,6 +9,7 @@
 #include "support/editor_frames.h"
 #include "support/kit_frames.h"
 #include "support/text_boxes.h"
+#include "ui/disk_writer.h"
 #include "ui/input.h"
 #include "ui/painter.h"
 #include "vl_core/known_folders.h"
@@ -108,9 +109,11 @@ TEST(ExportSettings, TheShareChoiceIsStoredInTheConfigurationFolder) {
   ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
   const fs::path file = *vl::app_config_dir() / "share-with-export";
   store_share_choice(false);
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
   std::ifstream off(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(off), {}), "off");
   store_share_choice(true);
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
   std::ifstream on(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(on), {}), "on");
   ::unsetenv("XDG_CONFIG_HOME");

@@ -83,10 +83,17 @@ TEST(ShareJobs, RunReportAndReplace) {
   ASSERT_TRUE(opened_a.editor && opened_b.editor);
   editor::Editor &a = *opened_a, &b = *opened_b;
   const editor::EditorView view_a = a.view(), view_b = b.view();
+  // A share asked for starts in the step after its save is written.
+  const auto start = [&](const editor::EditorView& view, editor::Editor& ed, jobs::Export& record) {
+    jobs.step(&view, &record, runner.context());
+    editor::testing::written(ed);
+    jobs.step(&view, &record, runner.context());
+    EXPECT_FALSE(record.share_request) << "the share did not start once its save was written";
+  };
 
   // A share of an exported video starts at "Uploading…" with 0.6.
   opened_a.panels->export_state.share_request = ExistingVideo{"/p/out.mp4"};
-  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
+  start(view_a, a, opened_a.panels->export_state);
   fake.wait_for(1);
   EXPECT_EQ(a.status->text, "Saved");
   EXPECT_EQ(opened_a.panels->export_state.share_status->text, "Uploading\u2026");
@@ -94,7 +101,7 @@ TEST(ShareJobs, RunReportAndReplace) {
 
   // A second share of the same project replaces the first and stops it.
   opened_a.panels->export_state.share_request = vl_export::ExportSettings{};
-  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
+  start(view_a, a, opened_a.panels->export_state);
   fake.wait_for(2);
   EXPECT_TRUE(fake.started[0].cancel.stop_requested());
   ASSERT_EQ(jobs.jobs().size(), 1u);
@@ -103,7 +110,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   fake.started[0].tx.reset();
 
   opened_b.panels->export_state.share_request = vl_export::ExportSettings{};
-  jobs.step(&view_b, &opened_b.panels->export_state, runner.context());
+  start(view_b, b, opened_b.panels->export_state);
   fake.wait_for(3);
   fake.started[1].tx->send(msg::Progress{1, 0.5f});
   jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
@@ -130,7 +137,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   // A cancelled share says nothing; one that ends without a result is a failure.
   opened_a.panels->export_state.share_request = vl_export::ExportSettings{};
   opened_a.panels->export_state.stop_upload = false;
-  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
+  start(view_a, a, opened_a.panels->export_state);
   fake.wait_for(4);
   opened_a.panels->export_state.stop_upload = true;
   jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
@@ -140,7 +147,7 @@ TEST(ShareJobs, RunReportAndReplace) {
   EXPECT_EQ(notes.size(), 2u);
 
   opened_a.panels->export_state.share_request = vl_export::ExportSettings{};
-  jobs.step(&view_a, &opened_a.panels->export_state, runner.context());
+  start(view_a, a, opened_a.panels->export_state);
   fake.wait_for(5);
   fake.started[4].tx.reset();  // the worker is gone without a word
   jobs.step(&view_a, &opened_a.panels->export_state, runner.context());

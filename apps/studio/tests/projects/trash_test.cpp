@@ -1,8 +1,10 @@
 // Moving to the freedesktop Trash.
 #include "app/projects/trash.h"
+#include "ui/disk_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -73,6 +75,7 @@ TEST_F(TrashFixture, TrashingAProjectFolderDropsItFromRecent) {
   prefs.recent = {dir / "projects" / "Other.vorelle", p / ""};
   EXPECT_EQ(trash_recording(prefs, p), std::nullopt);
   EXPECT_EQ(prefs.recent, (std::vector<fs::path>{dir / "projects" / "Other.vorelle"}));
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
   EXPECT_NE(read(dir / "config" / "vorelle" / "prefs.json").find("Other.vorelle"), std::string::npos);
 }
 

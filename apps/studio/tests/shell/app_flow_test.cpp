@@ -399,8 +399,9 @@ TEST(KeepOrTrash, KeepSavesAndReturnsToTheHome) {
   f.frame();
   ASSERT_TRUE(f.app.keep_dialog_asking());
   f.click(f.app.dialog_buttons().at("Keep").center());
-  EXPECT_TRUE(on_start(f.app));
   EXPECT_FALSE(f.app.keep_dialog_asking());
+  // The way to the start waits for the save's write.
+  EXPECT_TRUE(f.frames_until([&] { return on_start(f.app); }));
   EXPECT_TRUE(fs::exists(rec));
 }
 
@@ -438,7 +439,10 @@ TEST(KeepOrTrash, CtrlQOnAFreshProjectAsksBeforeItQuits) {
     ASSERT_TRUE(f.app.keep_dialog_asking());
     f.click(f.app.dialog_buttons().at(answer.button).center());
     EXPECT_FALSE(f.app.keep_dialog_asking());
-    EXPECT_TRUE(on_start(f.app));
+    // Kept, the quit waits for the save's write (from the editor); trashed, it goes at once from
+    // the start bar.
+    if (answer.kept) EXPECT_TRUE(f.frames_until([&] { return f.app.quitting(); }));
+    else EXPECT_TRUE(on_start(f.app));
     EXPECT_TRUE(f.app.quitting());
     EXPECT_TRUE(f.frame());  // the window closes
     EXPECT_EQ(fs::exists(rec / "project.json"), answer.kept);
@@ -557,10 +561,12 @@ TEST(LeaveQuestion, AnEditTheSaveCannotKeepIsNotLostWithoutAsking) {
     std::size_t split = 0;
     ASSERT_NO_FATAL_FAILURE(split_in_the_middle(f, ed, split));
 
-    // The question is drawn in the next frame, and has its size in the one after.
+    // The question is drawn in the frame that sees the write's end (at once when the folder is
+    // gone), and has its size in the one after.
     auto take_road = [&] {
       road.take(f);
       f.frame();
+      ASSERT_TRUE(f.frames_until([&] { return f.app.dialog_text().starts_with("Your last changes could not"); }));
       f.frame();
     };
     take_road();
@@ -808,9 +814,9 @@ TEST(KeepOrTrash, EnterTakesTheChoiceThatKeepsTheProject) {
     EXPECT_FALSE(drawn_in(f.app.dialog_buttons().at("Cancel"), widgets::theme::role::Accent));
     f.frame({ui::ev::Key{ui::key::Enter, true}});
     EXPECT_FALSE(f.app.keep_dialog_asking());
-    EXPECT_TRUE(f.app.quitting());
+    // The quit waits for the save's write.
+    EXPECT_TRUE(f.frames_until([&] { return f.app.quitting(); }));
     EXPECT_TRUE(fs::exists(rec / "project.json"));
-    EXPECT_FALSE(f.app.open_editor());
   }
   {
     SCOPED_TRACE("Move to Trash");

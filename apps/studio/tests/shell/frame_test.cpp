@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <thread>
 
 namespace vorelle::shell {
 namespace {
@@ -36,6 +38,19 @@ struct Harness {
   ui::HeadlessRunner runner;
   App app;
 };
+
+// Frames until `done` holds: a save is written on the disk writer's thread, whose end a later
+// frame sees.
+template <class P>
+bool frames_until(Harness& h, P done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    h.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
 
 // Each test's package sits in a folder of its own: ctest runs these tests side by side.
 editor::Editor* open_editor(Harness& h) {
@@ -88,7 +103,8 @@ TEST(FrameUpdate, QuitClosesTheEditorAndSavesOnce) {
   e->dirty = true;
   h.app.updater().quit_requested = true;
   EXPECT_FALSE(h.frame());  // the close command reaches the next frame
-  EXPECT_TRUE(h.app.quitting());
+  // The quit waits for the save's write.
+  EXPECT_TRUE(frames_until(h, [&] { return h.app.quitting(); }));
   EXPECT_FALSE(h.app.updater().quit_requested);
   EXPECT_TRUE(h.frame());   // not intercepted on the editor once quitting
   h.app.on_exit();
@@ -106,7 +122,8 @@ TEST(FrameUpdate, CtrlQInTheEditorSavesAndQuits) {
   h.frame();
   e->dirty = true;
   EXPECT_FALSE(h.frame({ui::ev::Modifiers{true}, ui::ev::Key{81, true}}));
-  EXPECT_TRUE(h.app.quitting());
+  // The quit waits for the save's write.
+  EXPECT_TRUE(frames_until(h, [&] { return h.app.quitting(); }));
   EXPECT_FALSE(e->dirty);
   ASSERT_TRUE(e->status);
   EXPECT_EQ(e->status->text, "Saved");
@@ -128,6 +145,8 @@ TEST(FrameUpdate, TheEditorWindowIsTitledWithTheProjectsName) {
   screen::rename_project(*e);
   h.frame();
   EXPECT_EQ(title(), "Demo.vorelle");
+  // The folder moves back once the rename's save is written.
+  ASSERT_TRUE(frames_until(h, [&] { return !e->saving; }));
   e->undo();
   h.frame();
   EXPECT_EQ(title(), e->project().name + ".vorelle");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,12 @@ inline Opened open_fixture(const std::string& name, const std::function<void(vl_
   }
   open_editor_over_package(o, std::move(host));
   return o;
+}
+
+// What the editor handed to the disk writer is written, and the editor has seen it end.
+inline void written(Editor& ed) {
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60))) << "the disk writer never ended its writes";
+  ed.save_step();
 }
 
 }  // namespace vorelle::editor::testing

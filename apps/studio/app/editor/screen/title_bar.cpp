@@ -47,7 +47,7 @@ float show_name(ui::Context& ctx, editor::Editor& ed, const EditorPanels& panels
   }
   paint.text({c.x - w / 2, c.y - n.y / 2}, kNameSize, p.colors[role::Text], name);
   paint.text({c.x - w / 2 + n.x, c.y - x.y / 2}, kNameSize, p.colors[role::FaintText], editor::kPackageSuffix);
-  if (ed.dirty) paint.fill_circle({c.x - w / 2 + w + 10, c.y}, 3, p.colors[role::AccentHover]);
+  if (ed.dirty || ed.saving) paint.fill_circle({c.x - w / 2 + w + 10, c.y}, 3, p.colors[role::AccentHover]);
   if (r.clicked && !busy) ed.rename_buffer = name;
   return std::max(zone.max.x, c.x - w / 2 + w + 13);  // the unsaved dot reaches past the zone
 }

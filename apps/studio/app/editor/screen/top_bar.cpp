@@ -66,10 +66,21 @@ ui::Response export_button(ui::Context& ctx, ui::RightToLeft& row) {
 // whole text when it fits.
 // Saves first what would be lost, then hands over to the installer. A save that fails keeps
 // the program running, so the edits and the failure's text stay on screen.
+// The install waits for the save's write (top_bar takes it up in the frame that sees the end).
 void restart_for_update(editor::Editor& ed) {
   std::error_code ec;
-  if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec) && !ed.save(true)) return;
+  if (ed.has_unsaved_changes() && std::filesystem::exists(ed.project_dir, ec)) {
+    if (ed.dirty || !ed.saving) ed.save(true);
+    ed.install_after_save = true;
+    return;
+  }
   if (ed.updater) base::install_and_restart(*ed.updater);
+}
+
+void install_once_saved(editor::Editor& ed) {
+  if (!ed.install_after_save || ed.saving) return;
+  ed.install_after_save = false;
+  if (!ed.dirty && ed.updater) base::install_and_restart(*ed.updater);
 }
 
 }  // namespace
@@ -99,10 +110,18 @@ std::optional<UpdateOffer> update_offer(const base::State& state, bool export_jo
                     state);
 }
 
-std::optional<std::string> shown_status(const editor::Editor& ed) {
-  if (!ed.status) return std::nullopt;
+namespace {
+bool status_in_its_time(const editor::Editor& ed) {
+  if (!ed.status) return false;
   const editor::Instant now = ed.clock();
-  if (ed.status->at > now || now - ed.status->at < kStatusShown) return ed.status->text;
+  return ed.status->at > now || now - ed.status->at < kStatusShown;
+}
+}  // namespace
+
+std::optional<std::string> shown_status(const editor::Editor& ed) {
+  if (status_in_its_time(ed)) return ed.status->text;
+  // A write the disk holds is told for as long as it lasts, once the status has said so.
+  if (ed.saving && ed.saving->told) return std::string("Saving\u2026");
   return std::nullopt;
 }
 
@@ -188,6 +207,7 @@ std::string shortcut_help() {
 }
 
 void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area) {
+  install_once_saved(ed);
   const widgets::theme::Palette p = widgets::palette();
   ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
   const ui::Response sidebar = placed_icon(ctx, row, Icon::Sidebar, 18,
@@ -233,9 +253,12 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
   mark(ed, "shortcut help", help.rect);
   if (auto text = shown_status(ed)) {
     status_line(ed, row, *text, p.colors[role::MutedText]);
-    // No input marks the moment the line goes: the frame that takes it away is asked for here.
-    const auto left = ed.status->at + kStatusShown - ed.clock();
-    ctx.request_repaint_after(std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left)));
+    // No input marks the moment the line goes: the frame that takes it away is asked for here
+    // (the end of a write asks for its own).
+    if (status_in_its_time(ed)) {
+      const auto left = ed.status->at + kStatusShown - ed.clock();
+      ctx.request_repaint_after(std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left)));
+    }
   }
 }
 

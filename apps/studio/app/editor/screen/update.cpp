@@ -31,11 +31,18 @@ bool any_button_held() {
   return std::any_of(std::begin(io.MouseDown), std::begin(io.MouseDown) + 5, [](bool b) { return b; });
 }
 
-// A save that failed on its write is tried again in the following frames (the disk check asks
-// for one a second); one that found the folder gone, every 100 ms: that costs no write.
+// A save that failed on its write is tried again a second after the failure; one that found
+// the folder gone, every 100 ms: that costs no write. The write itself is the disk writer's:
+// the frame hands it over and goes on.
 void automatic_save(ui::Context& ctx, editor::Editor& ed) {
   if (!ed.dirty || !ed.last_edit_at) return;
-  const auto since = ed.clock() - *ed.last_edit_at;
+  const auto now = ed.clock();
+  if (ed.save_retry_at && now < *ed.save_retry_at) {
+    ctx.request_repaint_after(std::chrono::ceil<milliseconds>(*ed.save_retry_at - now));
+    return;
+  }
+  ed.save_retry_at.reset();
+  const auto since = now - *ed.last_edit_at;
   if (since >= kSaveDelay && !any_button_held() &&
       ed.save_automatically() != editor::Editor::AutomaticSave::FolderGone)
     return;
@@ -128,11 +135,13 @@ void watch(ui::Context& ctx, const editor::Editor& ed) {
 bool update(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels) {
   bool leave_for_projects = false;
   ed.controls.clear();
+  ed.repaint = ctx.repaint_signal();
   // 1. Disk check, at most once a second; between frames the watch asks for the frame that
   // finds a change, so the check itself asks for none.
   ed.check_disk();
-  // 2. Automatic save.
+  // 2. Automatic save, and what came of the save in flight.
   automatic_save(ctx, ed);
+  if (const auto due = ed.save_step()) ctx.request_repaint_after(std::chrono::ceil<milliseconds>(*due));
   // 3. Sources still decoding.
   if (ed.playback.decoders_running() != 0) ctx.request_repaint_after(milliseconds(100));
   // 4. Playback clock; 5. a take ends with the playback.

@@ -3,6 +3,7 @@
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/presets/preset_dialog_state.h"
+#include "ui/disk_writer.h"
 #include "vl_core/unicode.h"
 #include "vl_project/preset.h"
 #include "vl_services/templates.h"
@@ -16,6 +17,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -135,19 +137,31 @@ void save_project_as_template(const editor::EditorView& view) {
   std::error_code ec;
   if (view.actions.has_unsaved_changes() && fs::exists(view.project_dir, ec)) view.actions.save(true);
   const fs::path package = view.session.package.folder;
-  (void)vl_session::preview::write_preview(package);  // the template shows it; a failure is no reason to stop
   const std::optional<fs::path> templates = vl_services::templates::templates_dir();
-  if (!templates) {
-    editor::set_failure_status(view, "Could not save the template: there is no Documents folder to keep templates in");
-    return;
-  }
-  auto saved = vl_services::templates::save_as_template(package, view.project().name, *templates);
-  if (!saved) {
-    editor::set_failure_status(view, "Could not save the template: " + saved.error());
-    return;
-  }
-  const std::string stem = vl::unicode::to_valid_utf8(saved->filename().stem().native());
-  view.set_status("Saved as template \u201c" + stem + "\u201d: it is under Templates on the start panel");
+  // The disk writer takes its writes in order: the copy reads the project as its save left it.
+  auto made = std::make_shared<fs::path>();
+  const ui::DiskWriter::Handle handle = ui::disk_writer().submit(
+      "template " + package.string(),
+      [package, name = view.project().name, templates, made]() -> std::optional<std::string> {
+        (void)vl_session::preview::write_preview(package);  // the template shows it; a failure is no reason to stop
+        if (!templates) return std::nullopt;
+        auto saved = vl_services::templates::save_as_template(package, name, *templates);
+        if (!saved) return saved.error();
+        *made = *saved;
+        return std::nullopt;
+      });
+  view.actions.when_written(handle, [view, made, templates](const std::optional<std::string>& error) {
+    if (!templates) {
+      editor::set_failure_status(view, "Could not save the template: there is no Documents folder to keep templates in");
+      return;
+    }
+    if (error) {
+      editor::set_failure_status(view, "Could not save the template: " + *error);
+      return;
+    }
+    const std::string stem = vl::unicode::to_valid_utf8(made->filename().stem().native());
+    view.set_status("Saved as template \u201c" + stem + "\u201d: it is under Templates on the start panel");
+  });
 }
 
 void ask_new_preset_name(const editor::EditorView& view, std::optional<PresetDialog>& dialog) {

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_view.h"
 #include "ui/dialogs.h"
+#include "ui/disk_writer.h"
 #include "vl_core/ascii.h"
 #include "vl_core/replace_file.h"
 #include "vl_engine/subtitles.h"
@@ -32,11 +33,15 @@ void export_captions(const editor::EditorView& view) {
   const std::string text = caption_file_type(*chosen) == CaptionFile::WebVtt
                                ? vl_engine::captions::to_vtt(pages, view.session.segments)
                                : vl_engine::captions::to_srt(pages, view.session.segments);
-  if (const std::error_code ec = vl::replace_file(*chosen, text)) {
-    view.set_status("Could not save captions: " + ec.message());
-    return;
-  }
-  view.set_status("Saved " + chosen->filename().string());
+  // Written by the disk writer: the window goes on while the disk takes it.
+  const ui::DiskWriter::Handle handle =
+      ui::disk_writer().submit(chosen->string(), [file = *chosen, text]() -> std::optional<std::string> {
+        if (const std::error_code ec = vl::replace_file(file, text)) return ec.message();
+        return std::nullopt;
+      });
+  view.actions.when_written(handle, [view, name = chosen->filename().string()](const std::optional<std::string>& error) {
+    view.set_status(error ? "Could not save captions: " + *error : "Saved " + name);
+  });
 }
 
 }  // namespace vorelle::sidebar

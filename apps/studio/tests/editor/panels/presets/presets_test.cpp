@@ -407,6 +407,8 @@ TEST_F(PresetsMenu, SavesTheProjectAsATemplate) {
   o->dirty = true;  // an unsaved edit
   save_project_as_template(o->view());
   EXPECT_FALSE(o->dirty);
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
+  o->save_step();
   EXPECT_EQ(status(*o), "Saved as template \u201cDemo\u201d: it is under Templates on the start panel");
   const auto templates = vl_services::templates::list_templates(home_ / "Documents" / "Vorelle Templates");
   ASSERT_EQ(templates.size(), 1u);
@@ -420,6 +422,8 @@ TEST_F(PresetsMenu, SavesTheProjectAsATemplate) {
   o->dirty = true;
   save_project_as_template(o->view());
   EXPECT_FALSE(o->dirty);
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
+  o->save_step();
   EXPECT_TRUE(fs::exists(picture));
   EXPECT_EQ(status(*o), "Could not save the template: there is no Documents folder to keep templates in");
   EXPECT_EQ(vl_services::templates::list_templates(home_ / "Documents" / "Vorelle Templates").size(), 1u);

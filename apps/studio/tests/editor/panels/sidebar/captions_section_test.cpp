@@ -5,6 +5,7 @@
 #include "support/scripted_transcription.h"
 #include "support/view_frames.h"
 #include "ui/dialogs.h"
+#include "ui/disk_writer.h"
 #include "ui/painter.h"
 #include "vl_project/takes.h"
 #include "vl_project/transcript_files.h"
@@ -345,6 +346,7 @@ TEST(CaptionsSection, ExportTakesTheFileTypeFromTheChosenName) {
   for (const auto& [name, vtt] : names) {
     SCOPED_TRACE(name);
     f.click("inspector Export captions");
+    testing::written(*o);
     std::ifstream in(out / name);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(text.starts_with("WEBVTT\n\n"), vtt);
@@ -367,6 +369,7 @@ TEST(CaptionsSection, ExportTakesTheFileTypeFromTheChosenName) {
   f.click("inspector Export captions");
   EXPECT_FALSE(o->status) << "a cancelled dialog says nothing";
   f.click("inspector Export captions");
+  testing::written(*o);
   ASSERT_TRUE(o->status);
   EXPECT_TRUE(o->status->text.starts_with("Could not save captions: ")) << o->status->text;
   EXPECT_EQ(captions_steps(o), 0u);

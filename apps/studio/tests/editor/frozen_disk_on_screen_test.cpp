@@ -1,0 +1,269 @@
+// The editor on a disk whose writes stall, as a user meets it: the program's own window under a
+// virtual display, its home and the project on a loop-mounted disk the test freezes. An edit's
+// automatic save, an export's save and a quit's save each wait on the disk while the window
+// draws and answers; after the thaw the package holds the edit, the export runs, the quit ends.
+#include "export_fixture.h"
+#include "jobs/export_screen_shapes.h"
+#include "loop_disk.h"
+#include "support/on_screen.h"
+#include "support/xvfb.h"
+#include "widgets/theme.h"
+
+#include "vl_export/export_chapters.h"
+#include "vl_project/package.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace vorelle::editor {
+namespace {
+
+using namespace vorelle::testing;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How long a window that answers may take to show a click: far beyond its pace, so that only a
+// window that never answers meets it.
+constexpr auto kAnswersWithin = 60s;
+
+// The timeline's playhead in a shot: the column of the lower part of the window with the most
+// pixels of the playhead's colour (the line runs down the lanes), and the top of its marker.
+struct Playhead {
+  int x, top;
+};
+std::optional<Playhead> find_playhead(const vl::RgbaImage& img) {
+  const int w = int(img.width), h = int(img.height);
+  if (w == 0) return std::nullopt;
+  std::optional<Playhead> best;
+  int most = 40;
+  for (int x = 0; x < w; ++x) {
+    int n = 0, top = -1;
+    for (int y = int(h * 0.55f); y < h; ++y)
+      for (const widgets::theme::Palette* palette : {&widgets::theme::VORELLE_DARK, &widgets::theme::VORELLE_LIGHT})
+        if (near_color(&img.pixels[(std::size_t(y) * w + x) * 4], palette->colors[22])) {
+          ++n;
+          if (top < 0) top = y;
+          break;
+        }
+    if (n > most) {
+      most = n;
+      best = Playhead{x, top};
+    }
+  }
+  return best;
+}
+
+// A thread of the program sleeps on the disk: a write the frozen disk holds.
+bool waits_on_disk(pid_t pid) {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "stat");
+    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'D') return true;
+  }
+  return false;
+}
+
+std::size_t slices_in(const fs::path& package) {
+  auto opened = vl_project::open_package(package);
+  return opened ? opened->project.scenes.front().slices.size() : 0;
+}
+
+// The program on a two-second project on a disk of the test's own, its window found, the
+// timeline's ends known (the playhead at the start, then clicked past the end).
+struct FrozenDiskEditor {
+  fs::path dir, package;
+  std::optional<vl_capture::testing::LoopDisk> disk;
+  std::unique_ptr<EditorOnScreen> on;
+  std::string display;
+  Playhead start{}, end{};
+  std::size_t slices_before = 0;
+
+  // The disk thaws before the program is killed: a process held by a frozen disk dies only
+  // once the disk lets its write go.
+  ~FrozenDiskEditor() {
+    if (disk) (void)disk->thaw();
+  }
+
+  // False, with the test failed or skipped, when any of it cannot be had.
+  bool start_up(const std::string& name, std::vector<std::string> extra = {}) {
+    const auto shown = virtual_display();
+    if (!shown) {
+      ADD_FAILURE() << "no Xvfb";
+      return false;
+    }
+    display = *shown;
+    dir = fs::path(VL_TEST_TMP) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto made_disk = vl_capture::testing::LoopDisk::make(dir, 256);
+    if (!made_disk) {
+      ADD_FAILURE() << made_disk.error();
+      return false;
+    }
+    disk.emplace(std::move(*made_disk));
+    const fs::path made = vl_export::testing::two_second_package(name + "-package");
+    package = disk->folder() / "projects" / "Demo.vorelle";
+    fs::create_directories(package.parent_path());
+    fs::copy(made, package, fs::copy_options::recursive);
+    fs::remove_all(made);
+    slices_before = slices_in(package);
+    on = start_editor_on_screen(display, disk->folder(), package, std::move(extra));
+    if (!on) return false;
+    if (!eventually([&] { return (found = find_playhead(on->screen.shot())).has_value(); })) {
+      ADD_FAILURE() << "no playhead on the timeline";
+      return false;
+    }
+    start = *found;
+    // Past the end (left of the sidebar): the playhead stops at the timeline's end.
+    click_ruler(int(on->screen.bounds().width) - 500);
+    if (!eventually([&] { return (found = find_playhead(on->screen.shot())) && found->x > start.x + 100; })) {
+      ADD_FAILURE() << "a click on the ruler did not move the playhead";
+      return false;
+    }
+    end = *found;
+    return true;
+  }
+  // A click on the ruler, above the playhead's marker.
+  void click_ruler(int x) const {
+    xdotool({"mousemove", on->screen.x(x), on->screen.y(start.top - 8), "sleep", "0.3", "mousedown", "1", "sleep", "0.3",
+             "mouseup", "1"});
+  }
+  int at(double fraction) const { return start.x + int((end.x - start.x) * fraction); }
+  // The playhead drawn within 3 px of `x`.
+  bool playhead_at(int x, std::chrono::seconds limit = kAnswersWithin) {
+    return eventually([&] { return (found = find_playhead(on->screen.shot())) && std::abs(found->x - x) <= 3; }, limit);
+  }
+  void press(const std::vector<std::string>& keys) const {
+    std::vector<std::string> args = {"mousemove", on->screen.x(at(0.5)), on->screen.y(start.top - 120), "sleep", "0.3"};
+    for (const auto& k : keys) args.insert(args.end(), {"keydown", k});
+    args.insert(args.end(), {"sleep", "0.3"});
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) args.insert(args.end(), {"keyup", *k});
+    xdotool(args);
+  }
+  // A split at the middle, by its key: the automatic save follows 1.5 s later.
+  void split_in_the_middle() {
+    click_ruler(at(0.5));
+    ASSERT_TRUE(playhead_at(at(0.5)));
+    press({"s"});
+  }
+  std::optional<Playhead> found;
+};
+
+TEST(FrozenDiskOnScreen, TheRulerMovesThePlayheadWhileTheSaveOfAnEditWaits) {
+  FrozenDiskEditor ed;
+  ASSERT_TRUE(ed.start_up("frozen-disk-edit"));
+  ASSERT_TRUE(ed.disk->freeze());
+  ASSERT_NO_FATAL_FAILURE(ed.split_in_the_middle());
+  ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the save never reached the disk";
+  for (const double fraction : {0.2, 0.8, 0.35, 0.65}) {
+    ed.click_ruler(ed.at(fraction));
+    EXPECT_TRUE(ed.playhead_at(ed.at(fraction)))
+        << "a click at " << fraction << " of the ruler did not move the playhead; it stands at "
+        << (ed.found ? std::to_string(ed.found->x) : std::string("no place")) << " (" << ed.start.x << " to " << ed.end.x
+        << ")";
+  }
+  ed.on->screen.save(ed.on->screen.shot(), ed.dir / "saving.png");
+  EXPECT_TRUE(waits_on_disk(ed.on->child.pid())) << "the save ended on a frozen disk";
+  EXPECT_EQ(slices_in(ed.package), ed.slices_before);
+  ASSERT_TRUE(ed.disk->thaw());
+  EXPECT_TRUE(eventually([&] { return slices_in(ed.package) == ed.slices_before + 1; })) << "the split never reached the package";
+  ed.on->screen.save(ed.on->screen.shot(), ed.dir / "saved.png");
+}
+
+TEST(FrozenDiskOnScreen, AnExportStartsAfterItsSaveIsWrittenAndTheWindowAnswersMeanwhile) {
+  const fs::path outside = fs::path(VL_TEST_TMP) / "frozen-disk-export-tools";
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  // The export's encoder (the ffmpeg reading frames from its standard input) says when it starts.
+  const fs::path wrapper = outside / "ffmpeg", started = outside / "encoder-started";
+  std::ofstream(wrapper) << "#!/bin/sh\ncase \"$*\" in *\"-i pipe:0\"*) touch '" << started.string()
+                         << "';;\nesac\nexec ffmpeg \"$@\"\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  FrozenDiskEditor ed;
+  ASSERT_TRUE(ed.start_up("frozen-disk-export", {"VL_FFMPEG=" + wrapper.string()}));
+  ASSERT_TRUE(ed.disk->freeze());
+
+  // Ctrl+E until the settings show their Export button, then Export: the busy screen, its
+  // save held by the disk.
+  std::optional<Blob> button;
+  for (int attempt = 0; attempt < 20 && !button; ++attempt) {
+    ed.press({"ctrl", "e"});
+    eventually([&] { return (button = lowest_button(ed.on->screen.shot())).has_value(); }, 10s);
+  }
+  ASSERT_TRUE(button) << "no settings screen";
+  ASSERT_TRUE(ed.on->screen.wait_for([&](const vl::RgbaImage& img) { return (button = lowest_button(img)).has_value(); },
+                                     ed.dir / "export-settings.png"));
+  ed.on->screen.click(*button);
+  ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the export's save never reached the disk";
+  vl::RgbaImage busy, before;
+  ASSERT_TRUE(eventually([&] {
+    before = std::exchange(busy, ed.on->screen.shot());
+    return busy.width > 0 && busy == before;
+  }));
+  ed.on->screen.save(busy, ed.dir / "export-saving.png");
+  EXPECT_FALSE(fs::exists(started)) << "the export started before its save was written";
+
+  // The window answers: a close asks whether to leave the export, and Escape keeps it going.
+  ASSERT_TRUE(ed.on->screen.ask_to_close(ed.display));
+  vl::RgbaImage question;
+  ASSERT_TRUE(eventually([&] { return (question = ed.on->screen.shot()).width > 0 && question != busy; }, kAnswersWithin))
+      << "the window never answered";
+  ASSERT_TRUE(eventually([&] {
+    before = std::exchange(question, ed.on->screen.shot());
+    return question == before;
+  }));
+  ed.on->screen.save(question, ed.dir / "export-question.png");
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(eventually([&] { return ed.on->screen.shot() != question; }, kAnswersWithin)) << "the question stayed";
+  EXPECT_FALSE(fs::exists(started));
+
+  ASSERT_TRUE(ed.disk->thaw());
+  EXPECT_TRUE(eventually([&] { return fs::exists(started); })) << "the export never started after the thaw";
+  const fs::path out = ed.disk->folder() / "home" / "Vorelle Projects" / "Demo.mp4";
+  EXPECT_TRUE(eventually([&] { return fs::exists(vl_export::details_path(out)); })) << "the export never ended";
+}
+
+TEST(FrozenDiskOnScreen, AQuitWaitsForTheWriteInFlightAndEndsOnceItIsWritten) {
+  FrozenDiskEditor ed;
+  ASSERT_TRUE(ed.start_up("frozen-disk-quit"));
+  ASSERT_TRUE(ed.disk->freeze());
+  ASSERT_NO_FATAL_FAILURE(ed.split_in_the_middle());
+  ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the save never reached the disk";
+  vl::RgbaImage editing, before;
+  ASSERT_TRUE(eventually([&] {
+    before = std::exchange(editing, ed.on->screen.shot());
+    return editing.width > 0 && editing == before;
+  }));
+  ed.press({"ctrl", "q"});
+  // The window answers: the question of the write in flight, and the program still there.
+  EXPECT_TRUE(eventually([&] { return ed.on->screen.shot() != editing; }, kAnswersWithin)) << "the window never answered";
+  vl::RgbaImage asking;
+  ASSERT_TRUE(eventually([&] {
+    before = std::exchange(asking, ed.on->screen.shot());
+    return asking.width > 0 && asking == before;
+  }));
+  ed.on->screen.save(asking, ed.dir / "quit-waiting.png");
+  auto still = ed.on->child.try_wait();
+  ASSERT_TRUE(still);
+  EXPECT_FALSE(*still) << "the program quit with its write held by the disk";
+  EXPECT_EQ(slices_in(ed.package), ed.slices_before);
+
+  ASSERT_TRUE(ed.disk->thaw());
+  std::optional<std::uint32_t> code;
+  EXPECT_TRUE(eventually([&] {
+    auto done = ed.on->child.try_wait();
+    if (done && *done) code = **done;
+    return code.has_value();
+  })) << "the program did not quit once its write was done";
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(slices_in(ed.package), ed.slices_before + 1) << "the split was lost";
+}
+
+}  // namespace
+}  // namespace vorelle::editor
