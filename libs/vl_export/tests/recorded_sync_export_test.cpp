@@ -17,6 +17,7 @@
 #include "vl_platform/child_process.h"
 #include "vl_platform/pulse_server.h"
 #include "vl_platform/xvfb_server.h"
+#include "vl_project/package.h"
 #include "vl_recording/input_event.h"
 #include "vl_session/create/new_project.h"
 
@@ -128,45 +129,66 @@ TEST(RecordedSyncExport, FlashAndToneOfEachSessionLineUpInTheMp4) {
     }
   }
 
-  const fs::path out = dir / "export.mp4";
-  auto [tx, rx] = vl::Channel<ExportMsg>::make();
-  ExportJob job;
-  job.out_path = out;
-  job.settings.fps = kExportFps;
-  job.settings.height = kHeight;
-  job.tx = std::move(tx);
-  job.package = package;
-  job.details_wait = std::chrono::milliseconds(0);
-  export_job(std::move(job));
-  std::optional<ExportOutcome> outcome;
-  while (auto m = rx.recv())
-    if (auto* d = std::get_if<ExportDone>(&*m)) outcome = d->outcome;
-  ASSERT_TRUE(outcome && std::holds_alternative<fs::path>(*outcome))
-      << (outcome ? std::get<std::string>(*outcome) : "no outcome");
+  // Exported with one of the two tracks heard at a time, so that each is measured alone.
+  struct Heard {
+    const char* track;
+    double microphone_volume, system_audio_volume;
+  };
+  const Heard heard[] = {{"microphone", 1, 0}, {"systemAudio", 0, 1}};
+  std::vector<fs::path> exports;
+  for (const Heard& h : heard) {
+    auto opened = vl_project::open_package(package);
+    ASSERT_TRUE(opened) << opened.error().fmt();
+    vl_project::Project edited = opened->project;
+    for (auto& scene : edited.scenes)
+      for (auto& slice : scene.slices) {
+        slice.volume = h.microphone_volume;
+        slice.system_audio_volume = h.system_audio_volume;
+      }
+    vl_session::testing::write_project(package, edited);
+    exports.push_back(dir / (std::string(h.track) + ".mp4"));
+    auto [tx, rx] = vl::Channel<ExportMsg>::make();
+    ExportJob job;
+    job.out_path = exports.back();
+    job.settings.fps = kExportFps;
+    job.settings.height = kHeight;
+    job.tx = std::move(tx);
+    job.package = package;
+    job.details_wait = std::chrono::milliseconds(0);
+    export_job(std::move(job));
+    std::optional<ExportOutcome> outcome;
+    while (auto m = rx.recv())
+      if (auto* d = std::get_if<ExportDone>(&*m)) outcome = d->outcome;
+    ASSERT_TRUE(outcome && std::holds_alternative<fs::path>(*outcome))
+        << (outcome ? std::get<std::string>(*outcome) : "no outcome");
+  }
 
-  const cap::testing::Frames frames = cap::testing::frames_of(out);
+  const cap::testing::Frames frames = cap::testing::frames_of(exports.front());
   ASSERT_FALSE(frames.times.empty());
   ASSERT_EQ(frames.times.size(), frames.pictures.size());
-  const auto onsets = cap::testing::tone_onsets(cap::testing::samples_of(out));
-  std::string onset_times;
-  for (double onset : onsets) onset_times += " " + std::to_string(onset);
-  SCOPED_TRACE("export's tones at" + onset_times + " s");
-  ASSERT_EQ(onsets.size(), 2u);
-  for (int session = 0; session < 2; ++session) {
-    SCOPED_TRACE("session " + std::to_string(session));
-    const double t = session_start[session] + click_at[std::size_t(session)];
-    const double due = session_start[session] + tone_due[std::size_t(session)];
-    // The flash: the first exported picture with the click's colour.
-    double flash = -1;
-    for (std::size_t i = 0; i < frames.times.size() && flash < 0; ++i)
-      if (frames.times[i] > t - 0.2 && cap::testing::colour_of(frames.pictures[i]) == session + 1) flash = frames.times[i];
-    EXPECT_EQ(cap::testing::colour_of(frames.at(t - 1 / kRecordFps)), session);
-    EXPECT_EQ(cap::testing::colour_of(frames.at(t + kRepaint + 1 / kRecordFps)), session + 1);
-    const double tone = onsets[std::size_t(session)];
-    std::printf("export session %d: flash %+.1f ms from the click, tone %+.1f ms from when it left the sink, "
-                "tone %+.1f ms from the flash\n",
-                session, (flash - t) * 1000, (tone - due) * 1000, (tone - flash) * 1000);
-    EXPECT_NEAR(tone, due, kInStep);
+  for (std::size_t e = 0; e < exports.size(); ++e) {
+    const auto onsets = cap::testing::tone_onsets(cap::testing::samples_of(exports[e]));
+    std::string onset_times;
+    for (double onset : onsets) onset_times += " " + std::to_string(onset);
+    SCOPED_TRACE(std::string(heard[e].track) + " export's tones at" + onset_times + " s");
+    ASSERT_EQ(onsets.size(), 2u);
+    for (int session = 0; session < 2; ++session) {
+      SCOPED_TRACE("session " + std::to_string(session));
+      const double t = session_start[session] + click_at[std::size_t(session)];
+      const double due = session_start[session] + tone_due[std::size_t(session)];
+      // The flash: the first exported picture with the click's colour.
+      double flash = -1;
+      for (std::size_t i = 0; i < frames.times.size() && flash < 0; ++i)
+        if (frames.times[i] > t - 0.2 && cap::testing::colour_of(frames.pictures[i]) == session + 1)
+          flash = frames.times[i];
+      EXPECT_EQ(cap::testing::colour_of(frames.at(t - 1 / kRecordFps)), session);
+      EXPECT_EQ(cap::testing::colour_of(frames.at(t + kRepaint + 1 / kRecordFps)), session + 1);
+      const double tone = onsets[std::size_t(session)];
+      std::printf("export %s session %d: flash %+.1f ms from the click, tone %+.1f ms from when it left the sink, "
+                  "tone %+.1f ms from the flash\n",
+                  heard[e].track, session, (flash - t) * 1000, (tone - due) * 1000, (tone - flash) * 1000);
+      EXPECT_NEAR(tone, due, kInStep);
+    }
   }
 }
 
