@@ -14,6 +14,7 @@ set(VL_DESKTOP_SUITES
     vorelle.ManagedRecordingRoad
     vorelle.LostDisplayRoad
     vl_session.RecordedProject
+    vl_export.RecordedSyncExport
     vl_capture.DisplayRecorder
     vl_capture.DisplaySession
     vl_capture.FullDisk

@@ -19,6 +19,7 @@
 #include "click_target.h"
 #include "cpu_cgroup.h"
 #include "media_probe.h"
+#include "sync_measure.h"
 #include "test_folder.h"
 #include "vl_capture/recording_log.h"
 #include "vl_capture/recorder.h"
@@ -76,67 +77,6 @@ void click() {
   auto ran = vl_platform::run_to_completion(
       vl_platform::Command{"xdotool", {"mousemove", std::to_string(kWidth / 2), std::to_string(kHeight / 2), "click", "1"}});
   ASSERT_TRUE(ran && ran->exit_code == 0);
-}
-
-// Every picture of a video, shrunk to 8x6 RGB, with its time in seconds. The pictures keep
-// the times they were grabbed at, so the frame shown at a time is the last one at or before it.
-struct Frames {
-  std::vector<double> times;
-  std::vector<std::vector<std::uint8_t>> pictures;
-  const std::vector<std::uint8_t>& at(double t) const {
-    std::size_t i = 0;
-    while (i + 1 < times.size() && times[i + 1] <= t + 1e-6) ++i;
-    return pictures.at(i);
-  }
-};
-
-Frames frames_of(const fs::path& video) {
-  Frames out;
-  auto probed = vl_platform::run_to_completion(vl_platform::Command{
-      "ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "frame=best_effort_timestamp_time", "-of",
-                  "csv=p=0", video.string()}});
-  auto decoded = vl_platform::run_to_completion(vl_platform::Command{
-      "ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", video.string(), "-fps_mode", "passthrough",
-                 "-vf", "scale=8:6", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}});
-  if (!probed || !decoded) return out;
-  std::istringstream lines(probed->stdout_bytes);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) out.times.push_back(std::atof(line.c_str()));
-  const std::string& bytes = decoded->stdout_bytes;
-  constexpr std::size_t kBytes = 8 * 6 * 3;
-  for (std::size_t at = 0; at + kBytes <= bytes.size(); at += kBytes)
-    out.pictures.emplace_back(bytes.begin() + long(at), bytes.begin() + long(at + kBytes));
-  return out;
-}
-
-// Which of the click colours a frame shows (its middle pixel), or -1.
-int colour_of(const std::vector<std::uint8_t>& frame) {
-  const std::size_t at = (3 * 8 + 4) * 3;
-  for (std::size_t i = 0; i < testing::kClickColours.size(); ++i) {
-    const auto& c = testing::kClickColours[i];
-    if (std::abs(frame[at] - c.r) < 40 && std::abs(frame[at + 1] - c.g) < 40 && std::abs(frame[at + 2] - c.b) < 40)
-      return int(i);
-  }
-  return -1;
-}
-
-// Seconds at which a tone starts: a loud sample after at least 50 ms without one, and not
-// within a tone already heard. (The tone is 0.6 of full scale; what the encoder leaves between
-// tones is far below 0.2. The test's own player may stall inside a tone on a busy machine: the
-// rest of that tone is no new one.)
-std::vector<double> tone_onsets(const std::vector<float>& samples) {
-  std::vector<double> out;
-  const auto tone = std::size_t(testing::ClickTarget::kToneMs * 48);
-  std::size_t since_loud = 48000, since_onset = 48000;
-  for (std::size_t i = 0; i < samples.size(); ++i, ++since_onset) {
-    const bool loud = std::fabs(samples[i]) > 0.2f;
-    if (loud && since_loud >= 2400 && since_onset >= tone + 2400) {
-      out.push_back(double(i) / 48000.0);
-      since_onset = 0;
-    }
-    since_loud = loud ? 0 : since_loud + 1;
-  }
-  return out;
 }
 
 double duration_of(const fs::path& file) { return testing::number(testing::probe(file), "duration"); }
@@ -229,14 +169,14 @@ void record_and_check(bool loaded, Sink sink = Sink::Busy) {
       if (e.type == "mouseDown") downs.push_back((e.process_time_ms - span.process_time_start_ms) / 1000.0);
     ASSERT_EQ(downs.size(), 2u);
 
-    const Frames frames = frames_of(video);
+    const testing::Frames frames = testing::frames_of(video);
     ASSERT_FALSE(frames.times.empty());
     ASSERT_EQ(frames.times.size(), frames.pictures.size());
     std::vector<Heard> tracks = {{"system audio", system}};
     if (sink == Sink::Idle) tracks.push_back({"microphone", mic});
     for (const Heard& track : tracks) {
     const auto heard = testing::samples_of(track.file);
-    const auto onsets = tone_onsets(heard);
+    const auto onsets = testing::tone_onsets(heard);
     std::string onset_times;
     for (double onset : onsets) onset_times += " " + std::to_string(onset);
     SCOPED_TRACE(std::string(track.track) + ": " + std::to_string(heard.size()) + " samples, tones at" + onset_times + " s");
@@ -248,10 +188,10 @@ void record_and_check(bool loaded, Sink sink = Sink::Busy) {
                          std::to_string((c.seen_ms - span.process_time_start_ms) / 1000.0 - t) + " s later; frames near it:";
       for (std::size_t i = 0; i < frames.times.size(); ++i)
         if (std::fabs(frames.times[i] - t) < 0.15)
-          near += " " + std::to_string(frames.times[i]) + "=" + std::to_string(colour_of(frames.pictures[i]));
+          near += " " + std::to_string(frames.times[i]) + "=" + std::to_string(testing::colour_of(frames.pictures[i]));
       SCOPED_TRACE(near);
-      EXPECT_EQ(colour_of(frames.at(t - kFrame)), n % 3);
-      EXPECT_EQ(colour_of(frames.at(t + kRepaint + kFrame)), (n + 1) % 3);
+      EXPECT_EQ(testing::colour_of(frames.at(t - kFrame)), n % 3);
+      EXPECT_EQ(testing::colour_of(frames.at(t + kRepaint + kFrame)), (n + 1) % 3);
       // The tone that the click started, where the click is (and where it left the sink).
       const double due = (c.tone_ms - span.process_time_start_ms) / 1000.0;
       double nearest = 1e9;
@@ -347,7 +287,7 @@ TEST(RecordingSync, TonesAfterAStarvedReaderAreHeardWhereTheyWerePlayed) {
   const auto& span = metadata->sessions[0];
   const fs::path system = dir / "channel-2-systemAudio-0.m4a";
   EXPECT_NEAR(duration_of(system), span.duration_ms / 1000.0, kFrame + 0.05);
-  const auto onsets = tone_onsets(testing::samples_of(system));
+  const auto onsets = testing::tone_onsets(testing::samples_of(system));
   std::string onset_times;
   for (double onset : onsets) onset_times += " " + std::to_string(onset);
   SCOPED_TRACE("tones at" + onset_times + " s");
