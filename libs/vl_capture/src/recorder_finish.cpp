@@ -56,6 +56,7 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   // The recording's own log tells why it did not finish, beside the folder it leaves.
   const auto failed = [&](RecordingError error) {
     s.log.error(kRecorderComponent, "Finish failed: " + error.fmt());
+    s.log.flush();
     return vl::Err(std::move(error));
   };
   auto written = vl_recording::metadata::write_metadata(s.info, s.options.output_dir, "complete");
@@ -74,6 +75,7 @@ vl::Result<FinishedRecording, RecordingError> Recorder::finish(Recorder recorder
   for (const KeptTrack& t : tracks)
     s.log.notice(kRecorderComponent, "Track " + t.name + ": " +
                                          (t.kept_ms ? "keptMs=" + log_number(*t.kept_ms) : std::string("lost")));
+  s.log.flush();  // the finished folder's log is whole when the caller reads it
   return FinishedRecording{std::move(*written), std::move(session_failure), std::move(tracks),
                            std::move(failed_recorder)};
 }

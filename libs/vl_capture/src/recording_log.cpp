@@ -1,15 +1,16 @@
 #include "vl_capture/recording_log.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
+#include <memory>
+
 
 #include "vl_core/local_time.h"
 #include "vl_core/log.h"
+#include "vl_core/log_writer.h"
 
 namespace vl_capture {
 namespace {
@@ -28,11 +29,7 @@ constexpr LevelRow kError{"error", vl::log::Level::Error};
 }  // namespace
 
 struct RecordingLog::File {
-  std::mutex mutex;
-  int fd = -1;
-  ~File() {
-    if (fd >= 0) ::close(fd);
-  }
+  std::unique_ptr<vl::log::LogWriter> writer;  // none for a discarding log
   void log(const LevelRow& level, std::string_view component, std::string_view message) {
     if (vl::log::enabled(level.mirrored)) {
       std::string mirrored;
@@ -42,19 +39,10 @@ struct RecordingLog::File {
     }
     write(level.name, component, message);
   }
-  // The time is taken before the mutex, so lines may stand out of timestamp order under load.
+  // The time is taken before the queue, so lines may stand out of timestamp order under load.
   void write(std::string_view level, std::string_view component, std::string_view message) {
-    if (fd < 0) return;  // a discarding log
-    const std::string line =
-        format_log_line(format_log_time(std::chrono::system_clock::now()), level, component, message);
-    std::lock_guard lock(mutex);
-    std::string_view rest = line;
-    while (!rest.empty()) {
-      const ssize_t n = ::write(fd, rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // a full disk: the line is lost, the recording goes on
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!writer) return;
+    writer->push(format_log_line(format_log_time(std::chrono::system_clock::now()), level, component, message));
   }
 };
 
@@ -63,7 +51,10 @@ vl::Result<RecordingLog, std::error_code> RecordingLog::open(const std::filesyst
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return vl::Err(std::error_code(errno, std::generic_category()));
   auto file = std::make_shared<File>();
-  file->fd = fd;
+  file->writer = std::make_unique<vl::log::LogWriter>(fd, [](std::uint64_t count) {
+    return format_log_line(format_log_time(std::chrono::system_clock::now()), kWarning.name, "RecordingLog",
+                           std::to_string(count) + " log lines dropped while the disk did not take them");
+  });
   return RecordingLog(std::move(file));
 }
 
@@ -80,6 +71,9 @@ void RecordingLog::warning(std::string_view component, std::string_view message)
 }
 void RecordingLog::error(std::string_view component, std::string_view message) const {
   file_->log(kError, component, message);
+}
+void RecordingLog::flush() const {
+  if (file_->writer) (void)file_->writer->flush(std::chrono::duration_cast<std::chrono::milliseconds>(vl::log::LogWriter::kFinishWait));
 }
 void RecordingLog::write_line(std::string_view level, std::string_view component, std::string_view message) const {
   file_->write(level, component, message);

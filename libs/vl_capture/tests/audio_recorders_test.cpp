@@ -117,6 +117,7 @@ TEST(AudioRecorders, TwoSessionsOfMicrophoneAndLoopbackHoldTheTone) {
     EXPECT_GT(level, -11.0);
     EXPECT_LT(level, -4.0);
   }
+  log.flush();
   const std::string text = read_text(dir / kLogFileName);
   EXPECT_NE(text.find("Microphone opened. name=\"Desk Mic\" id=Desk Mic rate=44100 channels=1"), std::string::npos);
   EXPECT_NE(text.find("System audio loopback opened. device=\"Speakers\" rate=48000 channels=2"), std::string::npos);
@@ -143,6 +144,7 @@ TEST(AudioRecorders, StartFailuresCarryTheLayersTexts) {
   ASSERT_FALSE(u8);
   EXPECT_EQ(u8.error().fmt(), "audio: unsupported microphone sample format U8");
   // The retry with the default device meets the same microphone.
+  log.flush();
   EXPECT_NE(read_text(dir / kLogFileName).find("Microphone Desk Mic did not open (audio: unsupported microphone sample "
                                                "format U8); using the system default"),
             std::string::npos);
@@ -194,7 +196,10 @@ TEST(AudioRecorders, MicrophoneAndSystemAudioOfARealPulseAudioServer) {
   const auto system_file = dir / vl_recording::session_file_name(3, "systemAudio", 0, "m4a");
   // Each step's error and the recording's log go with a failure: this runs beside every other
   // test of a CI run, where a fault may show only once.
-  const auto log_text = [&] { return read_text(dir / kLogFileName); };
+  const auto log_text = [&] {
+    log.flush();
+    return read_text(dir / kLogFileName);
+  };
   const auto done = [&](const vl::Result<void, RecordingError>& r, const char* step) {
     if (r) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << step << ": " << r.error().fmt() << "\n" << log_text();

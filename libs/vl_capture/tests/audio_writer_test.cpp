@@ -283,7 +283,8 @@ std::vector<double> tone_starts(const std::vector<float>& samples) {
 // length and named in the log; a stamp a few milliseconds off is no loss.
 TEST(AudioWriter, SamplesLostWhileTheReaderWasHeldUpAreKeptAsSilenceOfTheirLength) {
   const auto dir = testing::fresh_folder();
-  auto writer = AudioWriter::spawn(48000, 1, RecordingLog::open(dir).value(), "SystemAudioRecorder");
+  const RecordingLog recording_log = RecordingLog::open(dir).value();
+  auto writer = AudioWriter::spawn(48000, 1, recording_log, "SystemAudioRecorder");
   ASSERT_TRUE(writer);
   ASSERT_TRUE(writer->start_session(dir / "lost.m4a"));
   const double start = process_time_ms();
@@ -300,6 +301,7 @@ TEST(AudioWriter, SamplesLostWhileTheReaderWasHeldUpAreKeptAsSilenceOfTheirLengt
   ASSERT_EQ(starts.size(), 2u) << ::testing::PrintToString(starts);
   EXPECT_LT(starts[0], 0.025);  // the encoder's first frame fades in
   EXPECT_NEAR(starts[1], 4.5, 0.003);
+  recording_log.flush();
   const std::string log = testing::read_text(dir / kLogFileName);
   EXPECT_NE(log.find("Samples were lost; silence keeps their place. gapMs=3000.0 atMs=1500.0"), std::string::npos)
       << log;

@@ -58,6 +58,7 @@ TEST(CameraRecorder, ACameraThatCannotOpenFailsAfterItsAttempts) {
   auto camera = CameraRecorder::start("lavfi:nosuchsource", log);
   ASSERT_FALSE(camera);
   EXPECT_EQ(camera.error().fmt(), "capture: could not open camera lavfi:nosuchsource: no frames received");
+  log.flush();
   EXPECT_NE(read_text(dir / kLogFileName).find("Camera attempt 0 failed; trying the next settings."), std::string::npos);
 }
 
@@ -128,6 +129,7 @@ TEST(CameraRepeater, FramesFollowTheSessionTimeNotTheCamera) {
     EXPECT_EQ(info.at("nb_read_frames"), std::to_string(*span->frames));
   }
   // The second camera's stream ended during the session, which its log tells.
+  log.flush();
   const std::string text = read_text(dir / kLogFileName);
   const std::string ended = "Camera stream ended after ";
   const auto at = text.find(ended);

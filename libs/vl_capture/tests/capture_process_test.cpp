@@ -29,7 +29,9 @@ vl_platform::Command shell_base(const std::string& script) {
   return vl_platform::Command{"/bin/sh", {"-c", script, "sh", "-hide_banner", "-loglevel", "warning"}};
 }
 
-std::vector<std::string> log_messages(const std::filesystem::path& dir) {
+// The messages of the folder's log once `log` has written what it holds.
+std::vector<std::string> log_messages(const RecordingLog& log, const std::filesystem::path& dir) {
+  log.flush();
   std::vector<std::string> out;
   std::istringstream lines(read_text(dir / kLogFileName));
   std::string line;
@@ -41,7 +43,8 @@ TEST(CaptureProcess, NostdinFollowsTheBaseArgumentsUnlessCommandsAreTaken) {
   for (const bool commands : {false, true}) {
     SCOPED_TRACE(commands);
     const auto dir = fresh_folder();
-    auto p = spawn_capture_from(shell_base("for a; do echo \"$a\" >&2; done"), {"-i", "in put"}, dir, open_log(dir),
+    const RecordingLog log = open_log(dir);
+    auto p = spawn_capture_from(shell_base("for a; do echo \"$a\" >&2; done"), {"-i", "in put"}, dir, log,
                                 "DisplayRecorder", false, commands);
     ASSERT_TRUE(p);
     EXPECT_TRUE(std::move(*p).wait_for_exit());
@@ -52,7 +55,7 @@ TEST(CaptureProcess, NostdinFollowsTheBaseArgumentsUnlessCommandsAreTaken) {
     if (!commands) expected.push_back("warning  [DisplayRecorder] ffmpeg: -nostdin");
     expected.push_back("warning  [DisplayRecorder] ffmpeg: -i");
     expected.push_back("warning  [DisplayRecorder] ffmpeg: in put");
-    EXPECT_EQ(log_messages(dir), expected);
+    EXPECT_EQ(log_messages(log, dir), expected);
   }
 }
 
@@ -60,15 +63,16 @@ TEST(CaptureProcess, PumpStripsLineEndsAndKeepsDrainingPastBadBytes) {
   const auto dir = fresh_folder();
   // After the line that is not UTF-8 the child writes 1 MiB more; a pump that gave up would
   // leave it blocked on a full pipe, or killed by the broken pipe.
+  const RecordingLog log = open_log(dir);
   auto p = spawn_capture_from(
       shell_base("printf 'one\\r\\n\\377bad\\n\\n' >&2; head -c 1048576 /dev/zero | tr '\\0' x >&2; "
                  "printf '\\nlast' >&2; exit 3"),
-      {}, dir, open_log(dir), "MicrophoneRecorder", false, false);
+      {}, dir, log, "MicrophoneRecorder", false, false);
   ASSERT_TRUE(p);
   auto r = std::move(*p).wait_for_exit();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().fmt(), "capture: MicrophoneRecorder: ffmpeg exited with exit code: 3");
-  const auto lines = log_messages(dir);
+  const auto lines = log_messages(log, dir);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], "warning  [MicrophoneRecorder] ffmpeg: one");
   EXPECT_EQ(lines[2], "warning  [MicrophoneRecorder] ffmpeg: \xEF\xBF\xBD" "bad");
@@ -79,11 +83,12 @@ TEST(CaptureProcess, PumpStripsLineEndsAndKeepsDrainingPastBadBytes) {
 
 TEST(CaptureProcess, ProgramThatCannotStartIsAnIoErrorAtFfmpeg) {
   const auto dir = fresh_folder();
-  auto p = spawn_capture_from(vl_platform::Command{"/nonexistent/ffmpeg", {}}, {"-x"}, dir, open_log(dir), "CameraRecorder",
+  const RecordingLog log = open_log(dir);
+  auto p = spawn_capture_from(vl_platform::Command{"/nonexistent/ffmpeg", {}}, {"-x"}, dir, log, "CameraRecorder",
                               true, false);
   ASSERT_FALSE(p);
   EXPECT_EQ(p.error().fmt(), "I/O error at ffmpeg: No such file or directory");
-  EXPECT_EQ(log_messages(dir), std::vector<std::string>{"debug    [CameraRecorder] Spawning ffmpeg -x"});
+  EXPECT_EQ(log_messages(log, dir), std::vector<std::string>{"debug    [CameraRecorder] Spawning ffmpeg -x"});
 }
 
 TEST(CaptureProcess, WaitForExitIsBoundedThenKills) {
@@ -165,7 +170,8 @@ TEST(CaptureProcess, AWaitOnAFrozenDiskIsToldAndNeverEnded) {
   auto disk = testing::LoopDisk::make(dir, 32);
   if (!disk) GTEST_SKIP() << disk.error();
   ASSERT_TRUE(disk->freeze());
-  auto p = spawn_capture_from(shell_base("echo x > " + (disk->folder() / "f").string()), {}, dir, open_log(dir),
+  const RecordingLog log = open_log(dir);
+  auto p = spawn_capture_from(shell_base("echo x > " + (disk->folder() / "f").string()), {}, dir, log,
                               "MicrophoneRecorder", false, false);
   ASSERT_TRUE(p);
   const auto frozen = Clock::now();
@@ -184,6 +190,7 @@ TEST(CaptureProcess, AWaitOnAFrozenDiskIsToldAndNeverEnded) {
   (void)p->write_watch()->look(true);  // the look after the wait tells it
   EXPECT_FALSE(p->write_watch()->disk_lags());
   std::move(*p).kill();
+  log.flush();
   EXPECT_NE(read_text(dir / kLogFileName).find("The disk did not keep up: ffmpeg waited on it for "), std::string::npos);
 }
 

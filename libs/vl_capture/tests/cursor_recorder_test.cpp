@@ -123,7 +123,8 @@ TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
   FakeWatcher& pointer = *owned;
   pointer.show(1, 10);
   Announced announced;
-  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(owned), 2.0);
+  const RecordingLog log = RecordingLog::open(dir).value();
+  auto cursors = CursorRecorder::start(dir, log, announced.sink(), std::move(owned), 2.0);
   ASSERT_TRUE(cursors) << cursors.error().fmt();
   // Without a theme the built-in images stand in; the ones that share the arrow's pixels
   // are one image. Once a poll has seen the pointer, its image is stored beside them.
@@ -155,6 +156,7 @@ TEST(CursorRecorder, StoresEachImageOnceAndAnnouncesEveryChange) {
   EXPECT_FALSE(entries.back().system_cursor);
   const std::string json = read_text(dir / "cursors.json");
   EXPECT_NE(json.find("\"id\":\"" + first + "\""), std::string::npos);
+  log.flush();
   EXPECT_NE(read_text(dir / kLogFileName).find("Preloaded system cursors. loaded=14 saved=3 scale=2"),
             std::string::npos);
 }

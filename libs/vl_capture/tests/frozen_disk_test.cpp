@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <thread>
@@ -78,6 +79,43 @@ TEST(FrozenDisk, AStopDuringAFreezeEndsEveryTrackAtTheStop) {
     EXPECT_NEAR(seconds, *track.kept_ms / 1000.0, 0.01);
     EXPECT_NEAR(seconds, session_s, 0.1);
   }
+}
+
+// A chapter marker while the disk is frozen returns at once, so the Stop after it ends the
+// session where it was asked for, not once the disk is back.
+TEST(FrozenDisk, AMarkerDuringAFreezeDoesNotHoldTheStop) {
+  vl_platform::XvfbServer x{"320x240x24"};
+  ASSERT_TRUE(x.ok());
+  const auto monitors = win::list_monitors();
+  ASSERT_FALSE(monitors.empty());
+  auto disk = testing::LoopDisk::make(testing::fresh_folder(), 200);
+  if (!disk) GTEST_SKIP() << disk.error();
+
+  RecordingOptions o;
+  o.output_dir = disk->folder() / "recording";
+  o.version = "vorelle-test";
+  o.target = CaptureTarget{CaptureTarget::Display{monitors.front().number}};
+  o.fps = 30;
+  auto recorder = Recorder::start(o, nullptr);
+  ASSERT_TRUE(recorder) << recorder.error().fmt();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_FALSE(recorder->watch());
+  ASSERT_TRUE(disk->freeze());
+  std::atomic<bool> thawed = false;
+  std::jthread thaw([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    thawed = true;
+    (void)disk->thaw();
+  });
+  recorder->add_marker();
+  // Only detects the fault: a marker that waits on the disk returns after the thaw.
+  EXPECT_FALSE(thawed) << "the marker waited on the frozen disk";
+  const double stopped_ms = process_time_ms();
+  auto finished = Recorder::finish(std::move(*recorder));
+  thaw.join();
+  ASSERT_TRUE(finished) << finished.error().fmt();
+  ASSERT_EQ(finished->metadata.sessions.size(), 1u);
+  EXPECT_LE(finished->metadata.sessions[0].process_time_end_ms, stopped_ms + 100);
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST(InputRecorder, SessionsGetTheirFilesWithTheMadeUpFirstMoveAndCursorChanges)
   EXPECT_EQ(briefs(events_of(dir / "mousemoves-1.json")), (std::vector<std::string>{"mouseMoved 50,50 @pointingHand"}));
   EXPECT_EQ(read_text(dir / "keystrokes-1.json"), "[\n]");
   EXPECT_EQ(input->start_session(2, dir).error().fmt(), "capture: input writer stopped");
+  log.flush();
   EXPECT_NE(read_text(dir / kLogFileName).find("Event tap created. captureKeyStrokes=true"), std::string::npos);
 }
 

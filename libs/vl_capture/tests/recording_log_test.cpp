@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 #include <thread>
 #include <vector>
 
+#include "loop_disk.h"
 #include "test_folder.h"
 
 namespace vl_capture {
@@ -126,6 +130,52 @@ TEST(RecordingLog, AFailedWriteReturnsAndTheNextLineIsTried) {
   log->notice("Recorder", "lost");
   log->notice("Recorder", "lost too");
   SUCCEED();
+}
+
+// Lines logged while the disk is frozen return at once; once it thaws the file holds them in
+// order, those the full queue could not take counted in one line where they were lost.
+TEST(RecordingLog, LinesDuringAFrozenDiskReturnAtOnceAndLandInOrderAfterTheThaw) {
+  auto disk = testing::LoopDisk::make(fresh_folder(), 32);
+  if (!disk) GTEST_SKIP() << disk.error();
+  constexpr int kLines = 5000;  // more than the queue holds
+  {
+    auto log = RecordingLog::open(disk->folder());
+    ASSERT_TRUE(log);
+    log->notice("Recorder", "before");
+    log->flush();
+    ASSERT_TRUE(disk->freeze());
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool returned = false;
+    std::thread logger([&, log = *log] {
+      for (int i = 0; i < kLines; ++i) log.notice("Recorder", std::to_string(i));
+      std::lock_guard lock(mutex);
+      returned = true;
+      cv.notify_all();
+    });
+    {
+      // Only detects the fault: a line that waits on the disk returns only after the thaw.
+      std::unique_lock lock(mutex);
+      EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return returned; }))
+          << "logging waited on the frozen disk";
+    }
+    ASSERT_TRUE(disk->thaw());
+    logger.join();
+    log->notice("Recorder", "after");
+  }
+  std::istringstream lines(read_text(disk->folder() / kLogFileName));
+  std::vector<std::string> messages;
+  std::string line;
+  while (std::getline(lines, line)) messages.push_back(line.substr(line.find("] ") + 2));
+  ASSERT_GE(messages.size(), 4u);
+  EXPECT_EQ(messages.front(), "before");
+  EXPECT_EQ(messages.back(), "after");
+  std::size_t at = 1;
+  while (at + 2 < messages.size() && messages[at] == std::to_string(at - 1)) ++at;
+  const int kept = static_cast<int>(at - 1);
+  EXPECT_GT(kept, 0);
+  EXPECT_EQ(messages[at], std::to_string(kLines - kept) + " log lines dropped while the disk did not take them");
+  EXPECT_EQ(at + 2, messages.size());
 }
 
 }  // namespace

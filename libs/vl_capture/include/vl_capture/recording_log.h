@@ -4,10 +4,13 @@
 // A RecordingLog is a shared handle: the Recorder opens it once and every recorder and pump
 // thread holds a copy; the file closes when the last copy goes. Each line is
 //   2024-05-01T09:30:12.045+0200 notice   [Recorder] Recording cancelled; ...\n
-// (local time, the level name padded to 8 characters) and is written and flushed whole under
-// the handle's mutex, so lines of different threads never mix. Each line is also mirrored to
-// the process log under the target "vl_recording" as "[component] message". Logging never
-// fails: a line that cannot be written is lost and the recording goes on.
+// (local time, the level name padded to 8 characters). A line never waits on the disk, which is
+// the recording's own and may stall: it is queued whole to the log's one writer thread, which
+// appends the lines in order (vl_core/log_writer.h: lines dropped while the queue is full are
+// counted in one line once the disk takes them again). Each line is also mirrored to the
+// process log under the target "vl_recording" as "[component] message". Logging never fails: a
+// line that cannot be written is lost and the recording goes on. The last copy to go writes
+// what is queued, waiting a bounded time for a stalled disk.
 
 #include <chrono>
 #include <filesystem>
@@ -34,6 +37,9 @@ class RecordingLog {
   void notice(std::string_view component, std::string_view message) const;
   void warning(std::string_view component, std::string_view message) const;
   void error(std::string_view component, std::string_view message) const;
+
+  // Waits until the lines logged so far are in the file, a bounded time for a stalled disk.
+  void flush() const;
 
   // Writes one line with the given level name, without mirroring it.
   void write_line(std::string_view level, std::string_view component, std::string_view message) const;
