@@ -7,10 +7,10 @@
 #include <ctime>
 #include <memory>
 
+#include "log_writer.h"
 
 #include "vl_core/local_time.h"
 #include "vl_core/log.h"
-#include "vl_core/log_writer.h"
 
 namespace vl_capture {
 namespace {
@@ -29,7 +29,7 @@ constexpr LevelRow kError{"error", vl::log::Level::Error};
 }  // namespace
 
 struct RecordingLog::File {
-  std::unique_ptr<vl::log::LogWriter> writer;  // none for a discarding log
+  std::unique_ptr<detail::LogWriter> writer;  // none for a discarding log
   void log(const LevelRow& level, std::string_view component, std::string_view message) {
     if (vl::log::enabled(level.mirrored)) {
       std::string mirrored;
@@ -51,7 +51,7 @@ vl::Result<RecordingLog, std::error_code> RecordingLog::open(const std::filesyst
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return vl::Err(std::error_code(errno, std::generic_category()));
   auto file = std::make_shared<File>();
-  file->writer = std::make_unique<vl::log::LogWriter>(fd, [](std::uint64_t count) {
+  file->writer = std::make_unique<detail::LogWriter>(fd, [](std::uint64_t count) {
     return format_log_line(format_log_time(std::chrono::system_clock::now()), kWarning.name, "RecordingLog",
                            std::to_string(count) + " log lines dropped while the disk did not take them");
   });
@@ -73,7 +73,7 @@ void RecordingLog::error(std::string_view component, std::string_view message) c
   file_->log(kError, component, message);
 }
 void RecordingLog::flush() const {
-  if (file_->writer) (void)file_->writer->flush(std::chrono::duration_cast<std::chrono::milliseconds>(vl::log::LogWriter::kFinishWait));
+  if (file_->writer) (void)file_->writer->flush(std::chrono::duration_cast<std::chrono::milliseconds>(detail::LogWriter::kFinishWait));
 }
 void RecordingLog::write_line(std::string_view level, std::string_view component, std::string_view message) const {
   file_->write(level, component, message);

@@ -6,7 +6,7 @@
 //   2024-05-01T09:30:12.045+0200 notice   [Recorder] Recording cancelled; ...\n
 // (local time, the level name padded to 8 characters). A line never waits on the disk, which is
 // the recording's own and may stall: it is queued whole to the log's one writer thread, which
-// appends the lines in order (vl_core/log_writer.h: lines dropped while the queue is full are
+// appends the lines in order (detail/log_writer.h: lines dropped while the queue is full are
 // counted in one line once the disk takes them again). Each line is also mirrored to the
 // process log under the target "vl_recording" as "[component] message". Logging never fails: a
 // line that cannot be written is lost and the recording goes on. The last copy to go writes

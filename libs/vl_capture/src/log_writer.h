@@ -6,7 +6,7 @@
 // returns is preceded by the one `dropped_line(count)` makes, so the gap stands where it was.
 // The writer is the only owner of the file descriptor; it closes it once its queue is written.
 // The destructor waits for the queue at most `kFinishWait`: a disk that stays frozen cannot hold
-// a recording's end or the program's exit, and what is still queued then is lost.
+// the end of a recording or of the program, and what is still queued then is lost.
 
 #include <chrono>
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace vl::log {
+namespace vl_capture::detail {
 
 class LogWriter {
  public:
@@ -38,4 +38,4 @@ class LogWriter {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace vl::log
+}  // namespace vl_capture::detail

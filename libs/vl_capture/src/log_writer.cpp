@@ -1,4 +1,4 @@
-#include "vl_core/log_writer.h"
+#include "log_writer.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-namespace vl::log {
+namespace vl_capture::detail {
 
 // Shared with the thread, which may outlive the writer when the disk stays frozen.
 struct LogWriter::State {
@@ -29,7 +29,7 @@ struct LogWriter::State {
     while (!rest.empty()) {
       const ssize_t n = ::write(fd, rest.data(), rest.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // a full disk: the line is lost, the program goes on
+      if (n <= 0) return;  // a full disk: the line is lost, the recording goes on
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
   }
@@ -90,4 +90,4 @@ bool LogWriter::flush(std::chrono::milliseconds within) const {
   return s.written.wait_for(lock, within, [&] { return s.done >= target; });
 }
 
-}  // namespace vl::log
+}  // namespace vl_capture::detail
