@@ -85,6 +85,16 @@ struct Started {
     world->unix_ms += ms;
   }
   std::string log() const { return read_text(folder / "zavodarozive.log"); }
+  // The log once it holds `line`: its lines reach the file on the log's own thread.
+  std::string log_with(std::string_view line) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text = log();
+    while (text.find(line) == std::string::npos && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      text = log();
+    }
+    return text;
+  }
 };
 
 TEST(RecorderStart, OpensEverySourceAndSessionZeroInOrder) {
@@ -102,9 +112,9 @@ TEST(RecorderStart, OpensEverySourceAndSessionZeroInOrder) {
   const auto m = metadata_on_disk(r.folder);
   EXPECT_EQ(m.state, "partial");
   EXPECT_TRUE(m.sessions.empty());
-  EXPECT_NE(r.log().find("[Recorder] Recorder started. version=vorelle-test target=Display { display_id: 1 }"),
+  EXPECT_NE(r.log_with("[Recorder] Recorder started. version=vorelle-test target=Display { display_id: 1 }").find("[Recorder] Recorder started. version=vorelle-test target=Display { display_id: 1 }"),
             std::string::npos);
-  EXPECT_NE(r.log().find("[Recorder] Session 0 started. processTimeStartMs=1000 unixStartMs=1700000000000"),
+  EXPECT_NE(r.log_with("[Recorder] Session 0 started. processTimeStartMs=1000 unixStartMs=1700000000000").find("[Recorder] Session 0 started. processTimeStartMs=1000 unixStartMs=1700000000000"),
             std::string::npos);
 }
 
@@ -286,7 +296,7 @@ TEST(RecorderSessions, EndSessionTellsEveryRecorderEvenAfterAFailure) {
   ASSERT_EQ(r.recorder->info().sessions.size(), 1u);
   EXPECT_EQ(r.recorder->info().sessions[0], (SessionSpan{0, 1000, 5000, 1.7e12, 1.7e12 + 4000}));
   EXPECT_EQ(metadata_on_disk(r.folder).sessions.size(), 1u);
-  const std::string log = r.log();
+  const std::string log = r.log_with("[Recorder] Session 0 ended. durationMs=4000");
   EXPECT_NE(log.find("error    [Recorder] camera: capture: camera repeater stopped"), std::string::npos);
   EXPECT_NE(log.find("[Recorder] Session 0 video finished. frames=60"), std::string::npos);
   EXPECT_NE(log.find("[Recorder] Session 0 ended. durationMs=4000"), std::string::npos);
@@ -299,7 +309,7 @@ TEST(RecorderSessions, EndSessionTellsEveryRecorderEvenAfterAFailure) {
   ended = r.recorder->end_session();
   ASSERT_FALSE(ended);
   EXPECT_EQ(ended.error().fmt(), "audio: device lost");
-  EXPECT_NE(r.log().find("[Recorder] microphone: audio: device lost"), std::string::npos);
+  EXPECT_NE(r.log_with("[Recorder] microphone: audio: device lost").find("[Recorder] microphone: audio: device lost"), std::string::npos);
   EXPECT_EQ(r.recorder->info().sessions.size(), 2u);
   EXPECT_EQ(r.recorder->info().sessions[1].index, 1u);
 
@@ -460,8 +470,8 @@ TEST(RecorderMarkers, CountRecordedTimeOnly) {
   r.world->process_ms += 0.25;
   r.recorder->add_marker();
   EXPECT_EQ(r.recorder->markers(), (std::vector<double>{10000, 10000, 11500, 11500.25}));
-  EXPECT_NE(r.log().find("[Recorder] Marker added at 11500 ms"), std::string::npos);
-  EXPECT_NE(r.log().find("[Recorder] Marker added at 11500.25 ms"), std::string::npos);
+  EXPECT_NE(r.log_with("[Recorder] Marker added at 11500 ms").find("[Recorder] Marker added at 11500 ms"), std::string::npos);
+  EXPECT_NE(r.log_with("[Recorder] Marker added at 11500.25 ms").find("[Recorder] Marker added at 11500.25 ms"), std::string::npos);
 }
 
 TEST(RecorderStatusTest, TheDisplaysLastErrorWinsWhileItIsThere) {
