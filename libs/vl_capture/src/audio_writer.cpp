@@ -22,6 +22,9 @@ constexpr double kMostHeldSeconds = 10;
 // The newest samples are kept back this long before they go to the file: a fragment, so that a
 // writer killed or hung loses no more than that.
 constexpr double kRecentSeconds = AudioWriter::kHeldBackMs / 1000.0;
+// What is beyond that goes to the ffmpeg once there is this much of it: one write (and one
+// wake-up of the ffmpeg) for several of the device's buffers.
+constexpr double kWriteBatchSeconds = 0.1;
 // A chunk whose stamp puts it further than this from where the file has come to is placed by its
 // stamp: samples the reader could not take in time (lost at the server) become silence of their
 // length, and samples stamped before what is written already are dropped.
@@ -199,7 +202,8 @@ struct WriterState {
     recent.insert(recent.end(), std::size_t(lead * ch()), 0.0f);
     recent.insert(recent.end(), rest.begin(), rest.end());
     const std::size_t keep = std::size_t(kRecentSeconds * rate) * ch();
-    if (recent.size() > keep) flush_recent(recent.size() - keep);
+    const std::size_t batch = std::size_t(kWriteBatchSeconds * rate) * ch();
+    if (recent.size() >= keep + batch) flush_recent(recent.size() - keep);
   }
 
   // The first chunk's stamp may have come late (its read was held up on a busy machine);
