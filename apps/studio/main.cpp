@@ -7,6 +7,7 @@
 
 #include "vl_core/env.h"
 #include "vl_core/log.h"
+#include "vl_render/shader_cache.h"
 #include "vl_session/preview_picture.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 namespace vorelle {
 
 int main(const std::vector<std::string>& args) {
+  vl_render::use_failing_shader_cache();
   // Asked for its version or for help, the program answers and opens no window: the argument
   // is no path.
   if (auto reply = shell::command_line_reply(args)) {

@@ -6,6 +6,7 @@
 #include "mcp_server.h"
 #include "story_project.h"
 #include "vl_core/known_folders.h"
+#include "vl_render/shader_cache.h"
 #include "vl_services/templates.h"
 
 #include <cstdio>
@@ -61,6 +62,7 @@ int make_template_project(std::string_view id, bool progress) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vl_render::use_failing_shader_cache();
   const std::string_view command = argc >= 2 ? argv[1] : "";
   if (argc == 2 && command == "--help") {
     std::printf("%s", kUsage);

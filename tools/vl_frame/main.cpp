@@ -25,6 +25,7 @@
 #include "vl_image/png_encode.h"
 #include "vl_platform/quit_signals.h"
 #include "vl_render/compositor.h"
+#include "vl_render/shader_cache.h"
 #include "vl_session/edit_session.h"
 
 namespace {
@@ -137,6 +138,7 @@ int export_video(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vl_render::use_failing_shader_cache();
   Args a;
   if (!parse(argc, argv, a)) return usage();
   if (a.export_video) return export_video(a);

@@ -17,6 +17,7 @@
 #include "vl_platform/audio.h"
 #include "vl_playback/playback.h"
 #include "vl_render/gpu.h"
+#include "vl_render/shader_cache.h"
 #include "vl_session/edit_session.h"
 
 namespace {
@@ -64,6 +65,7 @@ bool write_wav(const std::string& path, const std::vector<float>& samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vl_render::use_failing_shader_cache();
   std::vector<std::string> plain;
   double from_ms = 0;
   double seconds = -1;

@@ -6,6 +6,7 @@
 #include "demo_scene.h"
 #include "vl_image/png_encode.h"
 #include "vl_render/compositor.h"
+#include "vl_render/shader_cache.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ int fail(const char* what, const Error& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vl_render::use_failing_shader_cache();
   if (argc != 2) {
     std::fprintf(stderr, "usage: vl-render-demo OUT.png\n");
     return 2;
