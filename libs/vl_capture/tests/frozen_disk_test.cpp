@@ -25,6 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// How far past the Stop a video may end: the few pictures ffmpeg takes to stop are kept up to
+// 250 ms (a video longer than that is cut back to the Stop), and its last picture lasts a frame.
+// A Stop held by the frozen disk ends seconds later.
+constexpr double kStopsWithinMs = 250 + 1000.0 / 30;
+
 TEST(FrozenDisk, AStopDuringAFreezeEndsEveryTrackAtTheStop) {
   vl_platform::XvfbServer x{"320x240x24"};
   ASSERT_TRUE(x.ok());
@@ -63,7 +68,7 @@ TEST(FrozenDisk, AStopDuringAFreezeEndsEveryTrackAtTheStop) {
   // to once the disk was back.
   const auto& session = finished->metadata.sessions[0];
   const double session_s = session.duration_ms / 1000.0;
-  EXPECT_LE(session.process_time_end_ms, stopped_ms + 100);
+  EXPECT_LE(session.process_time_end_ms, stopped_ms + kStopsWithinMs);
   EXPECT_GE(session.process_time_end_ms, stopped_ms - 100);
 
   const std::map<std::string, std::string> files{{"screen", "channel-1-display-0.m3u8"},
@@ -115,7 +120,7 @@ TEST(FrozenDisk, AMarkerDuringAFreezeDoesNotHoldTheStop) {
   thaw.join();
   ASSERT_TRUE(finished) << finished.error().fmt();
   ASSERT_EQ(finished->metadata.sessions.size(), 1u);
-  EXPECT_LE(finished->metadata.sessions[0].process_time_end_ms, stopped_ms + 100);
+  EXPECT_LE(finished->metadata.sessions[0].process_time_end_ms, stopped_ms + kStopsWithinMs);
 }
 
 }  // namespace
