@@ -67,9 +67,10 @@ void expect_a_question_before_the_quit(const std::string& display, const fs::pat
   fs::rename(made, package);
 
   // The model's answer never comes while the test runs: the turn stays running.
-  vl_http::testing::TestServer server;
+  // Declared before the server, which ends (and waits for its handler) before they go.
   std::atomic<int> asked{0};
   std::atomic<bool> release{false};
+  vl_http::testing::TestServer server;
   server.respond("/functions/v1/agent", [&](const vl_http::testing::Recorded&) {
     ++asked;
     for (int i = 0; i < 1200 && !release; ++i) std::this_thread::sleep_for(100ms);

@@ -162,7 +162,9 @@ class Spares {
       if (waiting_.empty()) {
         wake_.wait(lock);
       } else {
-        wake_.wait_until(lock, waiting_.front().ends_at);
+        // A copy: the wait reads its deadline again on waking, when the spare may be gone.
+        const auto next_end = waiting_.front().ends_at;
+        wake_.wait_until(lock, next_end);
       }
       std::deque<Waiting> ended;
       const auto now = std::chrono::steady_clock::now();
