@@ -85,6 +85,13 @@ std::string stopped_notice(const std::string& cause, std::uint64_t seconds, doub
   return text;
 }
 
+std::string unmade_project_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
+                                  const std::vector<vl_capture::KeptTrack>& tracks,
+                                  const std::filesystem::path& folder, const std::string& why) {
+  return stopped_notice(cause, seconds, kept_ms, tracks) + ". The recording is in the folder " + folder.string() +
+         ", but its project could not be made: " + why;
+}
+
 std::string timer_text(std::uint64_t seconds) {
   const std::uint64_t s = seconds % 60;
   return std::to_string(seconds / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);

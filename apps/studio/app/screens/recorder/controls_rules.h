@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,14 @@ std::string kept_notice(const std::string& cause, std::uint64_t seconds, double 
 // kept; the camera track kept its first 3.2 s".
 std::string stopped_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
                            const std::vector<vl_capture::KeptTrack>& tracks);
+// The notice of a recording that ended by itself and was finished, its tracks kept in `folder`,
+// where the project could not be made from it (`why`): the stopped notice, then where the
+// recording is, so that the user does not take it for lost, then the project's failure:
+// "The disk is full: the recording stopped at 0:12 and was kept. The recording is in the folder
+// /home/u/Recordings/R1, but its project could not be made: Could not create the project: ...".
+std::string unmade_project_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
+                                  const std::vector<vl_capture::KeptTrack>& tracks,
+                                  const std::filesystem::path& folder, const std::string& why);
 // Recorded ms: the finished sessions plus the running one up to `now_ms`.
 double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);
 // The bar's half width: countdown 148; recording 134.5 with a microphone, else 123.5; finishing 78.

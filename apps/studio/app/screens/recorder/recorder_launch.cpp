@@ -69,6 +69,10 @@ struct HandedOff {
   ControlsOutcome outcome;
   double kept_ms = 0;
   std::vector<vl_capture::KeptTrack> tracks = {};
+  // A finished recording whose project could not be made: its folder, where it still is, and
+  // the recorder that failed as it was finished.
+  std::optional<std::filesystem::path> kept_in = std::nullopt;
+  std::optional<vl_capture::RecordingStop> failed = std::nullopt;
 };
 
 // What the finish's thread takes with it from the screen.
@@ -122,7 +126,14 @@ HandedOff finish_into_project(FinishJob job, const FinishWork::Tell& tell) {
   o.auto_zoom = true;
   o.device_frame = false;
   auto made = vl_session::create::new_project_from_recording(job.folder, std::move(o));
-  if (!made) return {outcome::Stopped{"Could not create the project: " + made.error().text()}};
+  if (!made) {
+    // The project's making moves the recording back where it was when it fails.
+    std::error_code ec;
+    std::optional<std::filesystem::path> kept_in;
+    if (std::filesystem::is_directory(job.folder, ec)) kept_in = job.folder;
+    return {outcome::Stopped{"Could not create the project: " + made.error().text()}, kept_ms,
+            std::move(finished->tracks), std::move(kept_in), std::move(finished->failed)};
+  }
   if (job.services.spawn_preview) job.services.spawn_preview(made->folder);
   // A recorder that failed as the recording was finished (a Stop while it hung) is told as one
   // that failed before: the notice stays until the user closes it, and names what each track kept.
@@ -147,13 +158,19 @@ void start_finish(RecordingScreen& s, const RecorderServices& services, std::opt
   s.phase = phase::Finishing{std::make_shared<FinishWork>([job = std::move(job), stop](const FinishWork::Tell& tell) {
     const std::uint64_t seconds = job.seconds;
     HandedOff handed = finish_into_project(job, tell);
-    if (!stop) return std::move(handed.outcome);
     ControlsOutcome& out = handed.outcome;
-    const std::string cause = controls::stop_cause(*stop);
+    const std::optional<vl_capture::RecordingStop> ended = stop ? stop : handed.failed;
+    if (!ended) return std::move(out);
+    const std::string cause = controls::stop_cause(*ended);
     if (auto* finished = std::get_if<outcome::Finished>(&out)) {
-      finished->notice = controls::stopped_notice(cause, seconds, handed.kept_ms, handed.tracks);
+      if (stop) finished->notice = controls::stopped_notice(cause, seconds, handed.kept_ms, handed.tracks);
     } else if (auto* stopped = std::get_if<outcome::Stopped>(&out)) {
-      stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
+      // The recording was finished and kept, only its project is missing: the user is told where it is.
+      if (handed.kept_in)
+        stopped->message = controls::unmade_project_notice(cause, seconds, handed.kept_ms, handed.tracks,
+                                                           *handed.kept_in, stopped->message.value_or(""));
+      else if (stop)
+        stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
     }
     return std::move(out);
   })};

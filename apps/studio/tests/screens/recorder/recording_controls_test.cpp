@@ -158,6 +158,38 @@ TEST(RecordingControls, TheStoppedNoticeTellsEachTrackAsTheFinishFoundIt) {
   }
 }
 
+// A recording kept whose project could not be made is told as kept, with its folder, each
+// track as the stopped notice tells it, and both causes: why it stopped, why no project.
+TEST(RecordingControls, TheUnmadeProjectNoticeSaysWhereTheKeptRecordingIs) {
+  using vl_capture::KeptTrack;
+  const std::filesystem::path folder = "/home/u/Recordings/Recording 1";
+  const std::string why = "Could not create the project: No space left on device";
+  const struct {
+    const char* cause;
+    std::uint64_t seconds;
+    double kept_ms;
+    std::vector<KeptTrack> tracks;
+    const char* text;
+  } cases[] = {
+      {"The disk is full", 12, 12000, {{"screen", 12000}, {"microphone", 11800}},
+       "The disk is full: the recording stopped at 0:12 and was kept. The recording is in the folder "
+       "/home/u/Recordings/Recording 1, but its project could not be made: Could not create the project: No space "
+       "left on device"},
+      {"The disk is full", 12, 12000, {{"screen", 12000}, {"microphone", 3240}},
+       "The disk is full: the recording stopped at 0:12; the screen track was kept; the microphone track kept its "
+       "first 3.2 s. The recording is in the folder /home/u/Recordings/Recording 1, but its project could not be "
+       "made: Could not create the project: No space left on device"},
+      {"The camera recorder failed (ffmpeg exited with exit code: 1)", 5, 4000, {{"screen", 4000}, {"camera", std::nullopt}},
+       "The camera recorder failed (ffmpeg exited with exit code: 1): the recording stopped at 0:05; the screen track "
+       "kept its first 4.0 s; the camera track was lost. The recording is in the folder /home/u/Recordings/Recording "
+       "1, but its project could not be made: Could not create the project: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(controls::unmade_project_notice(c.cause, c.seconds, c.kept_ms, c.tracks, folder, why), c.text);
+  }
+}
+
 TEST(RecordingControls, TimerBadgeWidthsAndTheLevelRing) {
   EXPECT_EQ(controls::timer_text(61 * 60 + 5), "61:05");
   EXPECT_EQ(controls::timer_text(9), "0:09");

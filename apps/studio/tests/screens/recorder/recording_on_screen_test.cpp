@@ -284,6 +284,50 @@ void the_full_disk_alert_takes_enter_and_ctrl_q(const std::string& display, cons
   EXPECT_TRUE(fs::is_directory(recent.front())) << recent.front();
 }
 
+// The same full disk, and the projects folder on a disk of its own that is full from the start:
+// the recording is finished and kept but its project cannot be made, and the alert over the
+// start bar says that the recording was kept and names its folder, which holds its files.
+TEST(RecordingOnScreen, TheAlertOfARecordingWithoutItsProjectNamesItsFolder) {
+  const fs::path base = fs::path(VL_TEST_TMP) / "recording-on-screen" / "no-project";
+  vl_platform::XvfbServer server("1440x900x24");
+  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+  const fs::path dir = base / "disk";
+  fs::remove_all(base / "shots");
+  fs::create_directories(base / "shots");
+  const testing::OwnDisk disk(dir, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  const testing::OwnDisk projects_disk(dir / "home" / "Vorelle Projects", "1m");
+  ASSERT_TRUE(projects_disk.mounted) << projects_disk.why;
+  const testing::DiskFiller projects_filler(projects_disk.dir / "another program's file", 0, 0);
+  Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
+  ASSERT_TRUE(program.ok());
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  ASSERT_NO_FATAL_FAILURE(program.wait_recording(base / "shots" / "recording.png"));
+  std::this_thread::sleep_for(3s);
+  std::optional<testing::DiskFiller> filler;
+  filler.emplace(dir / "another program's file", 0, 0);
+  ASSERT_TRUE(eventually([&] { return !program.window(520); }, 120s)) << "the recording never ended";
+  filler.reset();
+  fs::remove(dir / "another program's file");
+  vl::RgbaImage alert;
+  const auto bar = program.at_rest(1200, alert, alert_shown);
+  (void)ui::write_png(base / "shots" / "alert.png", alert);
+  ASSERT_TRUE(bar) << "no alert over the start bar";
+  ::kill(program.child().pid(), SIGTERM);
+  ASSERT_TRUE(program.ended_within(kEndsWithin)) << "the program did not quit";
+  const std::string log = program.child().take_stderr();
+  ASSERT_EQ(entries(recordings_of(dir)), 1u) << log;
+  const fs::path recording = fs::directory_iterator(recordings_of(dir))->path();
+  EXPECT_GT(entries(recording), 1u) << "the recording's files are gone";
+  const std::string told = "The recording stopped: The disk is full: the recording stopped at ";
+  const auto at = log.find(told);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  EXPECT_NE(line.find("The recording is in the folder " + recording.string() + ", but its project could not be made: "),
+            std::string::npos)
+      << line;
+}
+
 // The process `root` and every process under it, as listed now.
 std::vector<pid_t> tree_of(pid_t root) {
   std::vector<std::pair<pid_t, pid_t>> all;  // pid, parent
