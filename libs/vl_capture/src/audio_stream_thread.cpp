@@ -2,12 +2,12 @@
 
 #include "audio_stream_thread.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vl_capture::audio {
 namespace {
-
-constexpr auto kPoll = std::chrono::milliseconds(50);
 
 bool accepted_microphone_format(layer::SampleFormat f) {
   using F = layer::SampleFormat;
@@ -39,7 +39,13 @@ void stream_thread(StreamArgs args, ReplySender<void> reply, std::stop_token sto
     return;
   }
   (void)reply.send(Reply<void>{});
-  while (!stop.stop_requested()) std::this_thread::sleep_for(kPoll);
+  {
+    // Asleep until the stop: the stream's own thread does the capturing.
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::unique_lock lock(mutex);
+    stopped.wait(lock, stop, [] { return false; });
+  }
   stream->reset();  // capture stops; the layer's thread ends and lets go of the writer's sender
 }
 

@@ -1,9 +1,13 @@
 #include "vl_capture/process_liveness.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "vl_core/shortest_number.h"
@@ -11,12 +15,17 @@
 namespace vl_capture::liveness {
 namespace {
 
-std::optional<std::string> read_small_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+// A /proc file's text into `buffer`, opened beside `dir` (none: the file or its process has gone).
+// Looks come several times a second for every thread of every recorder's ffmpeg: no path is
+// built and nothing allocated per file.
+template <std::size_t N>
+std::optional<std::string_view> read_small_file(int dir, const char* name, std::array<char, N>& buffer) {
+  const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+  ::close(fd);
+  if (n <= 0) return std::nullopt;
+  return std::string_view(buffer.data(), std::size_t(n));
 }
 
 std::uint64_t number_at(std::string_view text) {
@@ -56,15 +65,29 @@ std::uint64_t io_value(std::string_view io, std::string_view key) {
 }  // namespace
 
 std::optional<Activity> read_activity(pid_t pid) {
-  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const int proc_fd = ::open(proc.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc_fd < 0) return std::nullopt;
   Activity a;
   bool any = false;
-  std::error_code ec;
-  for (const auto& task : std::filesystem::directory_iterator(proc / "task", ec)) {
-    if (const auto stat = read_small_file(task.path() / "stat")) any |= add_thread(*stat, a);
+  std::array<char, 4096> text;  // a stat line is a few hundred bytes; /proc/PID/io under one
+  if (const int task_fd = ::openat(proc_fd, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC); task_fd >= 0) {
+    if (DIR* tasks = ::fdopendir(task_fd)) {
+      while (const dirent* e = ::readdir(tasks)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        char stat[sizeof e->d_name + 8];
+        std::snprintf(stat, sizeof stat, "%s/stat", e->d_name);
+        if (const auto line = read_small_file(::dirfd(tasks), stat, text)) any |= add_thread(*line, a);
+      }
+      ::closedir(tasks);  // closes task_fd
+    } else {
+      ::close(task_fd);
+    }
   }
+  if (any)
+    if (const auto io = read_small_file(proc_fd, "io", text)) a.io_bytes = io_value(*io, "rchar: ") + io_value(*io, "wchar: ");
+  ::close(proc_fd);
   if (!any) return std::nullopt;
-  if (const auto io = read_small_file(proc / "io")) a.io_bytes = io_value(*io, "rchar: ") + io_value(*io, "wchar: ");
   return a;
 }
 

@@ -56,6 +56,9 @@ struct RecorderState {
   std::optional<double> watched_ms;
   std::optional<std::uint64_t> watched_free;
   double most_bytes_per_second = 0;
+  // The watch's last look at the recorders' health: when, and what it found.
+  std::optional<double> health_looked_ms;
+  std::optional<RecordingStop> health;
 };
 
 // Tells the finish's step to whoever asked (Recorder::on_finish_step).

@@ -12,6 +12,11 @@ namespace {
 
 // The disk's filling rate is measured over at least this long.
 constexpr double kRateOverMs = 1000;
+// The recorders' health is looked at this often, however often the watch is called (the bar
+// calls it at every frame): a look reads every thread's /proc entry of each ffmpeg, which at
+// every frame took a recording's interface more processor than its drawing, while the liveness
+// rule's limits are a second and more.
+constexpr double kHealthEveryMs = 250;
 
 using detail::kRecorderComponent;
 using detail::RecorderState;
@@ -70,9 +75,13 @@ std::optional<RecordingStop> Recorder::watch() {
   if (s.stopped) return std::nullopt;
   // The disk at every look, as another program can fill it at once and the recorders' writes
   // fail from then on (a statvfs is cheap); the recorders too, which costs them a glance at
-  // what their threads noted.
-  if (auto stop = disk_full(s, s.parts.process_time_ms())) return stop;
-  return detail::recorder_failed(s);
+  // what their threads noted and, every kHealthEveryMs, at their processes.
+  const double now_ms = s.parts.process_time_ms();
+  if (auto stop = disk_full(s, now_ms)) return stop;
+  if (s.health_looked_ms && now_ms - *s.health_looked_ms < kHealthEveryMs) return s.health;
+  s.health_looked_ms = now_ms;
+  s.health = detail::recorder_failed(s);
+  return s.health;
 }
 
 bool Recorder::disk_lags() const {

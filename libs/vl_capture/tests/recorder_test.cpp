@@ -560,6 +560,26 @@ TEST(RecorderWatch, ADiskFilledAtOnceStopsAtTheNextLookAndFreesTheRecordersRoom)
   EXPECT_GE(allocated_bytes(reserve), kFinishWritingBytes / 2);
 }
 
+// The bar watches at every frame, and a look at the recorders reads each ffmpeg's threads in
+// /proc: they are looked at every quarter second, a watch in between says what the last look
+// found, and a failure once found is named at every later watch.
+TEST(RecorderWatch, LooksAtTheRecordersEveryQuarterSecond) {
+  Started r(every_source(fresh_folder()));
+  ASSERT_TRUE(r.recorder);
+  r.world->free_bytes = std::uint64_t(100) << 20;
+  EXPECT_EQ(r.recorder->watch(), std::nullopt);
+  r.world->ended["microphone"] = "ffmpeg was stopped";
+  const RecordingStop failed{RecordingStop::Cause::RecorderFailed, "microphone", "ffmpeg was stopped"};
+  for (int frame = 1; frame <= 2; ++frame) {
+    r.record_for(100);
+    EXPECT_EQ(r.recorder->watch(), std::nullopt) << "frame " << frame;
+  }
+  r.record_for(100);
+  EXPECT_EQ(r.recorder->watch(), failed);
+  r.record_for(10);
+  EXPECT_EQ(r.recorder->watch(), failed);
+}
+
 TEST(RecorderCancel, RemovesTheFolderAfterStoppingEverything) {
   Started r(every_source(fresh_folder()));
   ASSERT_TRUE(r.recorder);

@@ -95,15 +95,24 @@ class SyntheticStream : public Stream {
       std::this_thread::sleep_until(due);
       if (stop_.stop_requested()) break;
       const double amplitude = spec_.amplitude ? spec_.amplitude->load(std::memory_order_relaxed) : 0.5;
+      // The tone's phase turns by one step a frame: a rotation in place of a sine per sample,
+      // set afresh from the frame index at each buffer so that no error builds up.
+      const double step = kTwoPi * spec_.tone_hz / config_.sample_rate;
+      const double turn_cos = std::cos(step), turn_sin = std::sin(step);
+      double re = std::cos(step * double(frame_index)), im = std::sin(step * double(frame_index));
       for (std::size_t f = 0; f < frames; ++f, ++frame_index) {
-        const auto captured = start + std::chrono::duration_cast<clock::duration>(
-                                          std::chrono::duration<double>(double(frame_index) / config_.sample_rate));
-        const bool sounding =
-            !spec_.tone_between || (captured >= spec_.tone_between->first && captured < spec_.tone_between->second);
-        const double v =
-            sounding ? amplitude * std::sin(kTwoPi * spec_.tone_hz * double(frame_index) / config_.sample_rate) : 0.0;
+        bool sounding = true;
+        if (spec_.tone_between) {
+          const auto captured = start + std::chrono::duration_cast<clock::duration>(
+                                            std::chrono::duration<double>(double(frame_index) / config_.sample_rate));
+          sounding = captured >= spec_.tone_between->first && captured < spec_.tone_between->second;
+        }
+        const double v = sounding ? amplitude * im : 0.0;
         for (std::size_t c = 0; c < config_.channels; ++c)
           put_sample(format_, v, &buffer[(f * config_.channels + c) * bytes]);
+        const double next_re = re * turn_cos - im * turn_sin;
+        im = re * turn_sin + im * turn_cos;
+        re = next_re;
       }
       const auto now = clock::now();
       const CallbackInfo info{now, due};  // the buffer's last frame was captured as it became due

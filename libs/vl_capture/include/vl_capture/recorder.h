@@ -125,7 +125,8 @@ class Recorder final {
   // Looks at the recording: at every call whether the disk of its folder still has the room to
   // finish it (room_to_finish, for the most it has written in a second so far, measured over a
   // second at least; short of it, the room held from the start goes to the recorders' last
-  // writes at once), and whether a recorder's ffmpeg, or the camera's capture, has ended by
+  // writes at once), and every quarter of a second (a call in between says what the last of
+  // those looks found) whether a recorder's ffmpeg, or the camera's capture, has ended by
   // itself or does not run (see process_liveness.h; such a one is then ended). A recorder that is
   // only slow, or waits on its disk, runs on. A stop it names should be finished at once; a
   // failed recorder is named again at every later look.
