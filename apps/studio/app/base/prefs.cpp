@@ -227,9 +227,12 @@ void forget_recent(Prefs& prefs, const std::filesystem::path& path) {
 }
 
 void prune_recent(Prefs& prefs) {
+  // Noted as changes, so that the next save's merge does not bring them back from the file.
   std::erase_if(prefs.recent, [](const std::filesystem::path& p) {
     std::error_code ec;
-    return !std::filesystem::exists(p, ec);
+    if (std::filesystem::exists(p, ec)) return false;
+    note_recent_change(p, false);
+    return true;
   });
 }
 

@@ -114,11 +114,18 @@ struct Editor final : EditRefresh, EditorActions {
   // The save handed to the disk writer and not yet seen to end: since when (the first of the
   // saves that followed each other without a pause), whether it was announced, and whether the
   // status has said "Saving…".
+  // A move of the package folder is handed over the same way, so that leaving, quitting and
+  // exporting wait for it as for a save: where it goes and what follows its end.
+  struct FolderMoveInFlight {
+    std::filesystem::path to;
+    std::function<void(const FolderMove&)> then;
+  };
   struct SaveInFlight {
     ui::DiskWriter::Handle handle;
     bool announce = false;
     Instant since;
     bool told = false;
+    std::optional<FolderMoveInFlight> move;
   };
   std::optional<SaveInFlight> saving;
   // The update's install waits for the save handed over before it; a failed save cancels it.
@@ -263,6 +270,9 @@ struct Editor final : EditRefresh, EditorActions {
   // Moves the package folder to `to` (never over anything there) and reopens the session's
   // sources from it; the shell puts it into Recent.
   FolderMove move_package(const std::filesystem::path& to);
+  // The same move handed to the disk writer: `then` runs in the frame that sees it end (at once
+  // when it is refused), and saves meanwhile wait for it.
+  void move_package_later(const std::filesystem::path& to, std::function<void(const FolderMove&)> then);
   // Tells in the status line what a move came to (nothing when it went well); false when
   // nothing moved.
   bool report_move(const FolderMove& moved);
@@ -343,6 +353,8 @@ struct Editor final : EditRefresh, EditorActions {
   bool follow_name(const vl_project::Project& next);
   // The save handed over; none (a write's failure shows in save_step).
   std::optional<std::string> write_package(bool announce);
+  // After the folder moved to `to`: the sources reopened from there, and the shell's Recent told.
+  FolderMove moved_package(const std::filesystem::path& to);
   // save_step's part for the project's own save.
   std::optional<std::chrono::steady_clock::duration> project_save_step();
   // "Save failed: " and `reason` in the status line, and in the log once while the reason stays

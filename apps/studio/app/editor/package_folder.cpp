@@ -2,6 +2,7 @@
 // redo of one, so that name and folder never disagree.
 #include "app/editor/editor.h"
 #include "app/editor/failure_status.h"
+#include "ui/disk_writer.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -13,28 +14,51 @@ namespace vorelle::editor {
 
 namespace {
 constexpr std::string_view kNameTaken = "A project with that name already exists";
-}  // namespace
+// The save being written names the folder it was handed: the folder stays until it ends.
+constexpr std::string_view kBeingSaved = "The project is being saved; rename it once that is done";
 
-FolderMove Editor::move_package(const std::filesystem::path& to) {
-  const std::filesystem::path from = session.package.folder;
-  // The save being written names the folder it was handed: the folder stays until it ends.
-  if (saving) return {std::string("The project is being saved; rename it once that is done"), std::nullopt};
+// The folder moved from `from` to `to`, never over anything there; else the status line's text.
+std::optional<std::string> move_folder(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code ec;
   // `equivalent`: on a file system that ignores letter case the target is the folder itself.
   if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)) || std::filesystem::equivalent(from, to, ec))
-    return {std::string(kNameTaken), std::nullopt};
+    return std::string(kNameTaken);
   // Never replaces what appears at the target meanwhile, not even an empty folder.
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
     const int err = errno;
-    return {err == EEXIST ? std::string(kNameTaken) : std::string("Rename failed: ") + std::strerror(err),
-            std::nullopt};
+    return err == EEXIST ? std::string(kNameTaken) : std::string("Rename failed: ") + std::strerror(err);
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FolderMove Editor::moved_package(const std::filesystem::path& to) {
   seeker->settle();  // the worker lets go of the sources being replaced
   auto reopened = session.reload_sources(to);
   session.package.folder = to;
   project_dir = to;
   renamed_to = to;
   return {std::nullopt, reopened ? std::nullopt : std::optional(reopened.error().text())};
+}
+
+FolderMove Editor::move_package(const std::filesystem::path& to) {
+  if (saving) return {std::string(kBeingSaved), std::nullopt};
+  if (auto refused = move_folder(session.package.folder, to)) return {std::move(refused), std::nullopt};
+  return moved_package(to);
+}
+
+void Editor::move_package_later(const std::filesystem::path& to, std::function<void(const FolderMove&)> then) {
+  if (saving) {
+    then({std::string(kBeingSaved), std::nullopt});
+    return;
+  }
+  // Its own key: a save of the package waiting in the writer must not take its place.
+  ui::DiskWriter::Handle handle = ui::disk_writer().submit(
+      "folder move " + project_dir.string(),
+      [from = session.package.folder, to]() -> std::optional<std::string> { return move_folder(from, to); });
+  handle.wake_on_end(repaint);
+  saving = SaveInFlight{std::move(handle), false, clock(), false, FolderMoveInFlight{to, std::move(then)}};
 }
 
 bool Editor::follow_name(const vl_project::Project& next) {

@@ -43,6 +43,13 @@ void Editor::tell_save_failed(const std::string& reason) {
 }
 
 std::optional<std::string> Editor::write_package(bool announce) {
+  if (saving && saving->move) {
+    // A save handed over now would name the folder being moved: the edits stay unsaved, and the
+    // save follows the move's end.
+    dirty = true;
+    if (!last_edit_at) last_edit_at = clock();
+    return std::nullopt;
+  }
   const double source = vl_engine::timeline::locate(session.segments, playhead).value_or(0);
   // An existing key keeps its place; a new one goes after the others. No undo step, not dirty.
   project().extra.insert(std::string(kPlaybackPositionKey),
@@ -56,8 +63,8 @@ std::optional<std::string> Editor::write_package(bool announce) {
   handle.wake_on_end(repaint);
   // A save handed over while another one waits or writes continues it: its time counts from the
   // first, and an announced one stays announced.
-  if (saving) saving = SaveInFlight{std::move(handle), announce || saving->announce, saving->since, saving->told};
-  else saving = SaveInFlight{std::move(handle), announce, clock(), false};
+  if (saving) saving = SaveInFlight{std::move(handle), announce || saving->announce, saving->since, saving->told, std::nullopt};
+  else saving = SaveInFlight{std::move(handle), announce, clock(), false, std::nullopt};
   dirty = false;
   return std::nullopt;
 }
@@ -94,7 +101,14 @@ std::optional<std::chrono::steady_clock::duration> Editor::project_save_step() {
     }
     return std::nullopt;  // the writer asks for the frame that shows its end
   }
-  const SaveInFlight ended = *std::exchange(saving, std::nullopt);
+  SaveInFlight ended = *std::exchange(saving, std::nullopt);
+  if (ended.move) {
+    const auto error = ended.handle.error();
+    ended.move->then(error ? FolderMove{error, std::nullopt} : moved_package(ended.move->to));
+    // Edits held back meanwhile are saved from the next frame on.
+    if (dirty) return std::chrono::steady_clock::duration::zero();
+    return std::nullopt;
+  }
   if (auto error = ended.handle.error()) {
     // What the write held is not on disk: the edits are unsaved again, and the automatic save
     // tries once more.

@@ -91,7 +91,7 @@ std::optional<std::string> move_to_recycle_bin(const fs::path& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> trash_recording(base::Prefs& prefs, const fs::path& folder, const Pause& pause) {
+std::optional<std::string> move_to_recycle_bin_patiently(const fs::path& folder, const Pause& pause) {
   std::optional<std::string> last;
   for (int attempt = 0; attempt < 30; ++attempt) {
     if (attempt > 0) {
@@ -101,7 +101,11 @@ std::optional<std::string> trash_recording(base::Prefs& prefs, const fs::path& f
     last = move_to_recycle_bin(folder);
     if (!last) break;
   }
-  if (last) return last;
+  return last;
+}
+
+std::optional<std::string> trash_recording(base::Prefs& prefs, const fs::path& folder, const Pause& pause) {
+  if (auto error = move_to_recycle_bin_patiently(folder, pause)) return error;
   base::prefs::forget_recent(prefs, folder);
   return std::nullopt;
 }

@@ -16,10 +16,13 @@ namespace vorelle::projects {
 // Returns the error text, or nothing on success.
 std::optional<std::string> move_to_recycle_bin(const std::filesystem::path& path);
 
-// Up to 30 attempts, 100 ms apart (the editor's files may still be closing); on success drops
-// every spelling of the folder from Recent (compared by component) and saves the preferences.
-// The last attempt's error otherwise, Recent as it was. `pause` waits between attempts.
+// move_to_recycle_bin in up to 30 attempts, 100 ms apart (the editor's files may still be
+// closing); the last attempt's error when none worked. `pause` waits between attempts.
 using Pause = std::function<void(std::chrono::milliseconds)>;
+std::optional<std::string> move_to_recycle_bin_patiently(const std::filesystem::path& folder, const Pause& pause = {});
+
+// move_to_recycle_bin_patiently; on success drops every spelling of the folder from Recent
+// (compared by component) and saves the preferences. Its error otherwise, Recent as it was.
 std::optional<std::string> trash_recording(base::Prefs& prefs, const std::filesystem::path& folder,
                                            const Pause& pause = {});
 

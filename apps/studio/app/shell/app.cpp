@@ -275,6 +275,7 @@ void App::update(ui::Context& ctx) {
   ScreenOutcome screen = screen_step(ctx);
   if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) receive(ctx, *o);
   append_when_saved(ctx);
+  trash_step(ctx);
   recording_step(ctx, screen.recording, open_request);
   if (screen.new_project) dispatch_new_project(ctx, *screen.new_project, open_request);
   // 10. The installer's quit request.

@@ -20,6 +20,7 @@
 #include "app/shell/tray.h"
 #include "app/shell/window_shape.h"
 #include "ui/dialogs.h"
+#include "ui/disk_writer.h"
 #include "ui/runner.h"
 #include "ui/secondary_window.h"
 #include "ui/textures.h"
@@ -29,11 +30,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 // The screens, each drawn by its own file under screens/ (the editor by app/editor/screen/screen.h).
 namespace vorelle::shell {
@@ -183,6 +186,11 @@ class App final : public ui::AppHooks {
   void start_appender(ui::Context& ctx, const std::filesystem::path& item);
   // Each frame: the appender asked for starts once the editor's save is written.
   void append_when_saved(ui::Context& ctx);
+  // Moves a project's folder to the Trash in the disk writer; in the frame that sees it end,
+  // Recent forgets the folder when it moved, and `then` tells the result (none: it moved).
+  using TrashEnd = std::function<void(ui::Context&, const std::optional<std::string>&)>;
+  void trash_later(ui::Context& ctx, const std::filesystem::path& folder, TrashEnd then);
+  void trash_step(ui::Context& ctx);
   void drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void tray_step(ui::Context& ctx, std::optional<std::filesystem::path>& open);
   void keep_dialogs(ui::Context& ctx, bool& go_back);
@@ -283,6 +291,12 @@ class App final : public ui::AppHooks {
   std::optional<WayOut> leave_waiting_;
   // The item dropped on the editor to be appended once its save is written.
   std::optional<std::filesystem::path> append_waiting_;
+  struct TrashInFlight {
+    ui::DiskWriter::Handle handle;
+    std::filesystem::path folder;
+    TrashEnd then;
+  };
+  std::vector<TrashInFlight> trashing_;
   bool background_drag_ = false;  // a drag of the window by a screen's background
   std::uint8_t settle_frames_ = 0;
   std::optional<ui::Rect> alert_frame_;

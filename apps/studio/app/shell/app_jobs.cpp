@@ -329,10 +329,10 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
     if (c == Answer::Trash) {
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);
-      if (auto error = projects::trash_recording(prefs_, folder))
-        alert = "Could not move the recording to the Trash: " + *error;
-      else if (quit_after)
-        quit(ctx);  // a failure stays on screen to be read
+      trash_later(ctx, folder, [this, quit_after](ui::Context& c, const std::optional<std::string>& error) {
+        if (error) alert = "Could not move the recording to the Trash: " + *error;
+        else if (quit_after) quit(c);  // a failure stays on screen to be read
+      });
       return;
     }
   }
@@ -344,11 +344,33 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
       e->trash_requested = false;
       const std::filesystem::path folder = e->folder();
       back_to_start(ctx);
-      if (auto error = projects::trash_recording(prefs_, folder))
-        alert = "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
-      else if (screens::Home* h = start_home())
-        h->set_notice("Moved \u201C" + name + "\u201D to the Trash");
+      trash_later(ctx, folder, [this, name](ui::Context&, const std::optional<std::string>& error) {
+        if (error) alert = "Could not move \u201C" + name + "\u201D to the Trash: " + *error;
+        else if (screens::Home* h = start_home()) h->set_notice("Moved \u201C" + name + "\u201D to the Trash");
+      });
     }
+  }
+}
+
+void App::trash_later(ui::Context& ctx, const std::filesystem::path& folder, TrashEnd then) {
+  // The editor has let go of the folder; the writer waits on the disk, the window goes on.
+  ui::DiskWriter::Handle handle = ui::disk_writer().submit(
+      "trash " + folder.string(), [folder] { return projects::move_to_recycle_bin_patiently(folder); });
+  handle.wake_on_end(ctx.repaint_signal());
+  trashing_.push_back({std::move(handle), folder, std::move(then)});
+}
+
+void App::trash_step(ui::Context& ctx) {
+  for (std::size_t i = 0; i < trashing_.size();) {
+    if (!trashing_[i].handle.ended()) {
+      ++i;
+      continue;
+    }
+    TrashInFlight ended = std::move(trashing_[i]);
+    trashing_.erase(trashing_.begin() + std::ptrdiff_t(i));
+    const std::optional<std::string> error = ended.handle.error();
+    if (!error) base::prefs::forget_recent(prefs_, ended.folder);
+    ended.then(ctx, error);
   }
 }
 

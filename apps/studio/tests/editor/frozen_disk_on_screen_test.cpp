@@ -9,11 +9,13 @@
 #include "support/xvfb.h"
 #include "widgets/theme.h"
 
+#include "app/base/prefs.h"
 #include "vl_export/export_chapters.h"
 #include "vl_project/package.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -29,6 +31,8 @@ using namespace std::chrono_literals;
 // How long a window that answers may take to show a click: far beyond its pace, so that only a
 // window that never answers meets it.
 constexpr auto kAnswersWithin = 60s;
+// The title bar's row, and the top bar's "Move project to Trash" in it, in window pixels.
+constexpr int kTitleY = 28, kTrashX = 69;
 
 // The timeline's playhead in a shot: the column of the lower part of the window with the most
 // pixels of the playhead's colour (the line runs down the lanes), and the top of its marker.
@@ -57,15 +61,19 @@ std::optional<Playhead> find_playhead(const vl::RgbaImage& img) {
   return best;
 }
 
+// The thread of /proc/<pid>/task/<tid> sleeps on the disk.
+bool thread_waits_on_disk(const fs::path& task) {
+  std::ifstream in(task / "stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'D';
+}
+
 // A thread of the program sleeps on the disk: a write the frozen disk holds.
 bool waits_on_disk(pid_t pid) {
   std::error_code ec;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream in(task.path() / "stat");
-    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto close = stat.rfind(')');
-    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'D') return true;
-  }
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+    if (thread_waits_on_disk(task.path())) return true;
   return false;
 }
 
@@ -263,6 +271,89 @@ TEST(FrozenDiskOnScreen, AQuitWaitsForTheWriteInFlightAndEndsOnceItIsWritten) {
   })) << "the program did not quit once its write was done";
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(slices_in(ed.package), ed.slices_before + 1) << "the split was lost";
+}
+
+// The Recent list of the program's preferences as the file holds it.
+std::vector<fs::path> recent_in(const FrozenDiskEditor& ed) {
+  return base::prefs::load_from(ed.disk->folder() / "config" / "vorelle" / "prefs.json").recent;
+}
+bool lists(const std::vector<fs::path>& recent, const fs::path& folder) {
+  return std::find(recent.begin(), recent.end(), folder) != recent.end();
+}
+
+// The project's name, typed over the old one in the title bar, and Enter.
+void type_name(const FrozenDiskEditor& ed, const std::string& name) {
+  const int middle = int(ed.on->screen.bounds().width) / 2;
+  xdotool({"mousemove", ed.on->screen.x(middle), ed.on->screen.y(kTitleY), "sleep", "0.3", "mousedown", "1", "sleep", "0.3",
+           "mouseup", "1", "sleep", "0.5", "keydown", "ctrl", "keydown", "a", "sleep", "0.2", "keyup", "a", "keyup", "ctrl",
+           "sleep", "0.2"});
+  xdotool({"type", "--delay", "80", name});  // `type` takes every word after it as text
+  xdotool({"sleep", "0.3", "keydown", "Return", "sleep", "0.3", "keyup", "Return"});
+}
+
+TEST(FrozenDiskOnScreen, ARenameWaitsOnTheDiskWhileTheRulerAnswersAndEndsUnderTheNewName) {
+  FrozenDiskEditor ed;
+  ASSERT_TRUE(ed.start_up("frozen-disk-rename"));
+  const fs::path renamed = ed.package.parent_path() / "Renamed.vorelle";
+  ASSERT_TRUE(ed.on->screen.wait_until_at_rest());
+  ed.on->screen.save(ed.on->screen.shot(), ed.dir / "before-rename.png");
+  ASSERT_TRUE(ed.disk->freeze());
+  ASSERT_NO_FATAL_FAILURE(type_name(ed, "Renamed"));
+  ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the rename never reached the disk";
+  for (const double fraction : {0.2, 0.8}) {
+    ed.click_ruler(ed.at(fraction));
+    EXPECT_TRUE(ed.playhead_at(ed.at(fraction))) << "a click at " << fraction << " of the ruler did not move the playhead";
+  }
+  ed.on->screen.save(ed.on->screen.shot(), ed.dir / "renaming.png");
+  EXPECT_TRUE(waits_on_disk(ed.on->child.pid())) << "the rename ended on a frozen disk";
+  EXPECT_TRUE(fs::exists(ed.package));
+  EXPECT_FALSE(fs::exists(renamed));
+
+  ASSERT_TRUE(ed.disk->thaw());
+  EXPECT_TRUE(eventually([&] {
+    auto opened = vl_project::open_package(renamed);
+    return opened && opened->project.name == "Renamed";
+  })) << "the package never held the new name in its new folder";
+  EXPECT_FALSE(fs::exists(ed.package));
+  std::vector<fs::path> recent;
+  EXPECT_TRUE(eventually([&] {
+    recent = recent_in(ed);
+    return lists(recent, renamed) && !lists(recent, ed.package);
+  })) << "Recent does not list the renamed project alone: " << ::testing::PrintToString(recent);
+  // Still open under the new name: an edit reaches the renamed package.
+  ASSERT_NO_FATAL_FAILURE(ed.split_in_the_middle());
+  EXPECT_TRUE(eventually([&] { return slices_in(renamed) == ed.slices_before + 1; })) << "the edit never reached the renamed package";
+  ed.on->screen.save(ed.on->screen.shot(), ed.dir / "renamed.png");
+}
+
+TEST(FrozenDiskOnScreen, AMoveToTheTrashWaitsOnTheDiskWhileTheStartBarShowsAndTellsItsEnd) {
+  FrozenDiskEditor ed;
+  ASSERT_TRUE(ed.start_up("frozen-disk-trash"));
+  ASSERT_TRUE(ed.on->screen.wait_until_at_rest());
+  ASSERT_TRUE(ed.disk->freeze());
+  xdotool({"mousemove", ed.on->screen.x(kTrashX), ed.on->screen.y(kTitleY), "sleep", "0.3", "mousedown", "1", "sleep",
+           "0.3", "mouseup", "1"});
+  std::optional<Blob> button;
+  vl::RgbaImage question;
+  ASSERT_TRUE(ed.on->screen.wait_for(
+      [&](const vl::RgbaImage& img) { return (button = lowest_button(question = img)).has_value(); },
+      ed.dir / "trash-question.png"));
+  ed.on->screen.click(*button);
+  ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the move never reached the disk";
+  // The window answers: the editor gives way to the start bar, and the interface comes to rest.
+  EXPECT_TRUE(eventually([&] { return ed.on->screen.shot() != question; }, kAnswersWithin)) << "the question stayed";
+  EXPECT_FALSE(thread_waits_on_disk(fs::path("/proc") / std::to_string(ed.on->child.pid()) / "task" /
+                                    std::to_string(ed.on->child.pid())))
+      << "the interface thread waits on the disk";
+  ed.on->screen.save(ed.on->screen.shot(), ed.dir / "trashing.png");
+  EXPECT_TRUE(waits_on_disk(ed.on->child.pid())) << "the move ended on a frozen disk";
+  EXPECT_TRUE(fs::exists(ed.package));
+
+  ASSERT_TRUE(ed.disk->thaw());
+  EXPECT_TRUE(eventually([&] { return !fs::exists(ed.package); })) << "the project never left its folder";
+  EXPECT_TRUE(fs::exists(ed.disk->folder() / "data" / "Trash" / "files" / "Demo.vorelle"));
+  EXPECT_TRUE(fs::exists(ed.disk->folder() / "data" / "Trash" / "info" / "Demo.vorelle.trashinfo"));
+  EXPECT_TRUE(eventually([&] { return !lists(recent_in(ed), ed.package); })) << "Recent still lists the trashed project";
 }
 
 }  // namespace

@@ -339,6 +339,8 @@ TEST(KeepOrTrash, AStoryTemplateProjectAsksAndGoesToTheTrash) {
   const ui::Rect trash = f.app.dialog_buttons().at("Move to Trash");
   f.click(trash.center());
   EXPECT_TRUE(on_start(f.app));
+  // The move is the disk writer's: a later frame sees its end.
+  EXPECT_TRUE(f.frames_until([&] { return f.app.prefs().recent.empty(); }));
   EXPECT_FALSE(fs::exists(made));
   EXPECT_TRUE(fs::exists(env.dir / "data" / "Trash" / "files" / "Sale.vorelle" / "project.json"));
   EXPECT_TRUE(fs::exists(env.dir / "data" / "Trash" / "info" / "Sale.vorelle.trashinfo"));
@@ -439,10 +441,12 @@ TEST(KeepOrTrash, CtrlQOnAFreshProjectAsksBeforeItQuits) {
     ASSERT_TRUE(f.app.keep_dialog_asking());
     f.click(f.app.dialog_buttons().at(answer.button).center());
     EXPECT_FALSE(f.app.keep_dialog_asking());
-    // Kept, the quit waits for the save's write (from the editor); trashed, it goes at once from
-    // the start bar.
-    if (answer.kept) EXPECT_TRUE(f.frames_until([&] { return f.app.quitting(); }));
-    else EXPECT_TRUE(on_start(f.app));
+    // Kept, the quit waits for the save's write (from the editor); trashed, for the move's (from
+    // the start bar).
+    if (!answer.kept) {
+      EXPECT_TRUE(on_start(f.app));
+    }
+    EXPECT_TRUE(f.frames_until([&] { return f.app.quitting(); }));
     EXPECT_TRUE(f.app.quitting());
     EXPECT_TRUE(f.frame());  // the window closes
     EXPECT_EQ(fs::exists(rec / "project.json"), answer.kept);
@@ -789,6 +793,7 @@ TEST(KeepOrTrash, TheEditorsMoveToTrashAsksFirst) {
   EXPECT_FALSE(f.app.dialog_buttons().count("Keep"));
   f.click(f.app.dialog_buttons().at("Move to Trash").center());
   ASSERT_TRUE(on_start(f.app));
+  EXPECT_TRUE(f.frames_until([&] { return f.app.start_home()->hint.has_value(); }));
   EXPECT_EQ(f.app.start_home()->hint.value_or(""), "Moved \u201CDemo\u201D to the Trash");
   EXPECT_FALSE(fs::exists(p));
   EXPECT_TRUE(f.app.prefs().recent.empty());

@@ -94,10 +94,13 @@ inline Opened open_fixture(const std::string& name, const std::function<void(vl_
   return o;
 }
 
-// What the editor handed to the disk writer is written, and the editor has seen it end.
+// What the editor handed to the disk writer is written, and the editor has seen it end; also
+// what an end handed over in its turn (a folder's move, then the save that follows it).
 inline void written(Editor& ed) {
-  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60))) << "the disk writer never ended its writes";
-  ed.save_step();
+  do {
+    ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60))) << "the disk writer never ended its writes";
+    ed.save_step();
+  } while (ed.saving);
 }
 
 }  // namespace vorelle::editor::testing

@@ -87,19 +87,21 @@ void rename_project(editor::Editor& ed) {
   if (name.empty() || name == ed.project().name) return;
   const std::filesystem::path from = ed.session.package.folder;
   const std::filesystem::path to = from.parent_path() / (name + std::string(editor::kPackageSuffix));
-  const editor::FolderMove moved = ed.move_package(to);
-  if (moved.refused) {
-    ed.report_move(moved);
-    return;
-  }
-  // A step of its own, whose undo moves the folder back.
-  vl_project::Project before = ed.project().clone();
-  ed.folder_of_name[before.name] = from;
-  ed.folder_of_name[name] = to;
-  ed.project().name = name;
-  ed.commit(std::move(before));
-  ed.save(true);
-  ed.report_move(moved);  // a failed reopen outlasts "Saved"
+  // The move waits on the disk in the writer; the name and its undo step follow its end.
+  ed.move_package_later(to, [&ed, from, to, name](const editor::FolderMove& moved) {
+    if (moved.refused) {
+      ed.report_move(moved);
+      return;
+    }
+    // A step of its own, whose undo moves the folder back.
+    vl_project::Project before = ed.project().clone();
+    ed.folder_of_name[before.name] = from;
+    ed.folder_of_name[name] = to;
+    ed.project().name = name;
+    ed.commit(std::move(before));
+    ed.save(true);
+    ed.report_move(moved);  // a failed reopen outlasts "Saved"
+  });
 }
 
 void title_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area) {
