@@ -222,6 +222,21 @@ TEST(RecordingOnScreen, ASecondStartOnTheSameHomeShowsTheRecordingThatRunsUnderA
 // The home on a disk of its own, filled to its last byte during a recording with a microphone:
 // the alert that tells what was kept takes Enter as its OK, and Ctrl+Q then quits with the
 // recording kept, first on the recent cards.
+// A Display recording on the disk of `dir` until another program fills that disk, which ends
+// it by itself; then the room comes back (the other program's file goes), so that what follows
+// is the alert's alone.
+void record_until_the_disk_fills(Program& program, const fs::path& dir, const fs::path& shots) {
+  ASSERT_TRUE(program.ok());
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  ASSERT_NO_FATAL_FAILURE(program.wait_recording(shots / "recording.png"));
+  std::this_thread::sleep_for(3s);  // a few whole segments
+  std::optional<testing::DiskFiller> filler;
+  filler.emplace(dir / "another program's file", 0, 0);
+  ASSERT_TRUE(eventually([&] { return !program.window(520); }, 120s)) << "the recording never ended";
+  filler.reset();
+  fs::remove(dir / "another program's file");
+}
+
 void the_full_disk_alert_takes_enter_and_ctrl_q(const std::string& display, const fs::path& base) {
   const fs::path dir = base / "disk";
   const fs::path shots = base / "shots";
@@ -231,17 +246,7 @@ void the_full_disk_alert_takes_enter_and_ctrl_q(const std::string& display, cons
   if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
   fs::create_directories(dir / "home");
   Program program(display, dir, {"VL_TEST_MIC=Synthetic Microphone"});
-  ASSERT_TRUE(program.ok());
-  ASSERT_NO_FATAL_FAILURE(program.click_display());
-  ASSERT_NO_FATAL_FAILURE(program.wait_recording(shots / "recording.png"));
-  std::this_thread::sleep_for(3s);  // a few whole segments
-  std::optional<testing::DiskFiller> filler;
-  filler.emplace(dir / "another program's file", 0, 0);
-  // The recording ends by itself and its alert shows over what comes after it.
-  ASSERT_TRUE(eventually([&] { return !program.window(520); }, 120s)) << "the recording never ended";
-  // The room comes back (the other program's file goes): what follows is the alert's alone.
-  filler.reset();
-  fs::remove(dir / "another program's file");
+  ASSERT_NO_FATAL_FAILURE(record_until_the_disk_fills(program, dir, shots));
   // The alert with its OK button, over the editor of the recording just made or, where the
   // project could not be opened, over the start bar.
   vl::RgbaImage alert;
@@ -300,15 +305,7 @@ TEST(RecordingOnScreen, TheAlertOfARecordingWithoutItsProjectNamesItsFolder) {
   ASSERT_TRUE(projects_disk.mounted) << projects_disk.why;
   const testing::DiskFiller projects_filler(projects_disk.dir / "another program's file", 0, 0);
   Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
-  ASSERT_TRUE(program.ok());
-  ASSERT_NO_FATAL_FAILURE(program.click_display());
-  ASSERT_NO_FATAL_FAILURE(program.wait_recording(base / "shots" / "recording.png"));
-  std::this_thread::sleep_for(3s);
-  std::optional<testing::DiskFiller> filler;
-  filler.emplace(dir / "another program's file", 0, 0);
-  ASSERT_TRUE(eventually([&] { return !program.window(520); }, 120s)) << "the recording never ended";
-  filler.reset();
-  fs::remove(dir / "another program's file");
+  ASSERT_NO_FATAL_FAILURE(record_until_the_disk_fills(program, dir, base / "shots"));
   vl::RgbaImage alert;
   const auto bar = program.at_rest(1200, alert, alert_shown);
   (void)ui::write_png(base / "shots" / "alert.png", alert);
