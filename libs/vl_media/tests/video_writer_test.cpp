@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "fixtures.h"
+#include "vl_core/testing/ffmpeg_args.h"
 #include "vl_platform/child_process.h"
 #include "writer/output_files.h"
 
@@ -137,6 +140,68 @@ TEST(VideoWriter, ExportsEveryContainer) {
     EXPECT_EQ(probe_entries(out, "chapter_tags=title"), c.chapters ? "Intro\nSetup; part=1\nEnd\n" : "");
   }
   EXPECT_TRUE(leftovers(dir).empty());  // the palette's image too, its owner gone
+}
+
+// The presentation times of one stream of `file`, in its own timeline, earliest first.
+std::vector<double> frame_times(const fs::path& file, const std::string& stream) {
+  std::istringstream lines(testing::run_tool(
+      "ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "frame=pts_time", "-of", "csv=p=0",
+                  file.string()}));
+  std::vector<double> out;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) out.push_back(std::stod(line));  // side data prints lines of its own
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The time in `file`'s own timeline at which its decoded sound first reaches half its peak: the
+// sound is padded or cut to start at 0, so a sample's index is its time.
+double sound_onset(const fs::path& file) {
+  const std::string pcm = testing::run_tool(
+      "ffmpeg", vl::testing::quiet_ffmpeg_args({"-copyts", "-i", file.string(), "-vn", "-af",
+                                                "aresample=async=1:first_pts=0", "-ac", "1", "-ar", "48000", "-f",
+                                                "s16le", "pipe:1"}));
+  std::vector<std::int16_t> samples(pcm.size() / 2);
+  std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+  int peak = 0;
+  for (const std::int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (peak > 0 && 2 * std::abs(int{samples[i]}) > peak) return static_cast<double>(i) / 48000;
+  }
+  return -1;
+}
+
+TEST(VideoWriter, PicturesAndSoundStartTogether) {
+  // A burst of tone that starts at picture 15 of 30 per second. Opus delays its sound by its
+  // pre-skip, and a muxer that lets no time be negative moves the pictures by as much.
+  const fs::path dir = testing::scratch_dir("in-step");
+  const fs::path click = dir / "click.wav";
+  testing::run_tool("ffmpeg", vl::testing::quiet_ffmpeg_args(
+                                  {"-f", "lavfi", "-i",
+                                   "aevalsrc=if(between(t\\,0.5\\,0.55)\\,0.8*sin(2*PI*1000*t)\\,0):s=48000:d=1",
+                                   click.string()}));
+  for (const auto& [codec, file] : {std::pair{VideoCodec::H264, "sync.mp4"}, std::pair{VideoCodec::WebM, "sync.webm"}}) {
+    SCOPED_TRACE(file);
+    WriterOptions options = small_export(codec);
+    options.chapters.clear();
+    AudioInput input;
+    input.path = click.string();
+    options.audio = {input};
+    const fs::path out = dir / file;
+    auto w = VideoWriter::spawn(out, options);
+    ASSERT_TRUE(w) << w.error().text();
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(w->write_frame(frame(i)));
+    auto done = std::move(*w).finish();
+    ASSERT_TRUE(done) << done.error().text();
+
+    const std::vector<double> pictures = frame_times(out, "v");
+    ASSERT_EQ(pictures.size(), 30u);
+    EXPECT_NEAR(pictures[0], 0, 0.001);
+    EXPECT_NEAR(pictures[15], 0.5, 0.001);
+    EXPECT_NEAR(frame_times(out, "a").at(0), 0, 0.001);  // the first sound that is heard, after the pre-skip
+    EXPECT_NEAR(sound_onset(out), 0.5, 0.001);
+  }
 }
 
 // An H.264 export is tagged BT.709 studio range, and its pictures are converted by that matrix.

@@ -29,6 +29,15 @@ std::uint64_t hardware_bitrate(const WriterOptions& o) {
   return floored >= 500 ? static_cast<std::uint64_t>(floored) : 500;
 }
 
+// libopus starts its stream with 6.5 ms of pre-skip (312 samples at 48 kHz), so its first packet
+// comes 6.5 ms before 0. ffmpeg 5.1's Matroska muxer lets no time be negative and moves every
+// track later by as much, while the track's CodecDelay takes only the sound back: the pictures
+// were 7 ms late. With the sound stamped 6.5 ms later its packets start at 0, nothing is moved,
+// and a player, taking the CodecDelay off, hears the first sample after the pre-skip at 0, with
+// the first picture. A muxer that keeps Opus's negative start would need no shift: the writer's
+// export test decodes both and holds them in step.
+constexpr std::string_view kOpusPreSkipShift = ",asetpts=PTS+0.0065/TB";
+
 std::string rate_factor(double value) { return std::to_string(round_to_u32(value)); }
 
 // `text` with a backslash before each of `special`.
@@ -158,7 +167,9 @@ std::vector<std::string> encoder_arguments(const WriterOptions& o, const std::st
     std::string graph;
     for (std::size_t k = 0; k < o.audio.size(); ++k) graph += audio_input_chain(o.audio[k], k, o.sample_rate);
     for (std::size_t k = 0; k < o.audio.size(); ++k) graph += "[a" + std::to_string(k) + "]";
-    graph += "amix=inputs=" + std::to_string(o.audio.size()) + ":normalize=0:dropout_transition=0[aout]";
+    graph += "amix=inputs=" + std::to_string(o.audio.size()) + ":normalize=0:dropout_transition=0";
+    if (o.codec == VideoCodec::WebM) graph += kOpusPreSkipShift;
+    graph += "[aout]";
     append(args, {"-filter_complex", graph, "-map", "0:v", "-map", "[aout]"});
     if (chapters_file) append(args, {"-map_chapters", chapters_input});
     if (o.codec == VideoCodec::WebM) {
