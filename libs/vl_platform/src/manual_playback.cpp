@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "vl_platform/audio.h"
 
@@ -18,6 +19,7 @@ struct ManualOutput::Shared {
   OutputCallback callback;
   StreamConfig config;
   bool built = false, playing = false;
+  std::optional<std::chrono::nanoseconds> queued;  // what an output holds before each buffer
   std::vector<float> played;
   std::vector<float> buffer;
 
@@ -62,6 +64,11 @@ std::function<ManualOutput::TimePoint()> ManualOutput::clock() const {
 
 void ManualOutput::advance(std::chrono::nanoseconds by) { shared_->elapsed_ns += by.count(); }
 
+void ManualOutput::hold_queued(std::chrono::nanoseconds before_each_buffer) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->queued = before_each_buffer;
+}
+
 std::size_t ManualOutput::step(std::size_t buffers) {
   Shared& s = *shared_;
   std::lock_guard lock(s.mutex);
@@ -74,7 +81,9 @@ std::size_t ManualOutput::step(std::size_t buffers) {
     const std::size_t frames = s.config.buffer_frames ? s.config.buffer_frames : s.default_frames;
     s.buffer.assign(frames * s.config.channels, 0.0f);
     const TimePoint at = s.now();
-    s.callback(s.buffer, CallbackInfo{at, at});
+    CallbackInfo info{at, at};
+    if (s.queued) info.heard = at + *s.queued;
+    s.callback(s.buffer, info);
     if (s.keep) s.played.insert(s.played.end(), s.buffer.begin(), s.buffer.end());
     s.advance_frames(frames, s.config.sample_rate);
     frames_played += frames;

@@ -1,5 +1,6 @@
 // PulseAudio playback: the shared simple-API loop (pulse_stream.h) writing what the callback
-// fills, paced by the blocking write at the rate the server takes the samples.
+// fills, paced by the blocking write at the rate the server takes the samples; each buffer is
+// told when it will be heard, from the server's latency.
 
 #include <vector>
 
@@ -22,9 +23,14 @@ class PulseOutput : public Stream {
  private:
   bool write(pa_simple* s) {
     std::fill(buffer_.begin(), buffer_.end(), 0.0f);
-    const auto now = std::chrono::steady_clock::now();
-    data_(buffer_, CallbackInfo{now, now});
+    // The buffer goes after everything the server still holds of this stream: it is heard once
+    // that has played. Without the server's word it is stamped as heard now.
     int err = 0;
+    const pa_usec_t queued = pa_simple_get_latency(s, &err);
+    const auto now = std::chrono::steady_clock::now();
+    CallbackInfo info{now, now};
+    if (queued != static_cast<pa_usec_t>(-1)) info.heard = now + std::chrono::microseconds(queued);
+    data_(buffer_, info);
     if (pa_simple_write(s, buffer_.data(), buffer_.size() * sizeof(float), &err) < 0) {
       error_(pulse_error(err));
       return false;

@@ -26,8 +26,12 @@ vl::Result<std::unique_ptr<vl_platform::audio::Stream>, vl_platform::audio::Audi
   if (!device) return vl::Err(AudioError{ErrorKind::DeviceNotAvailable, "no output device"});
   auto stream = build_output_stream(
       host, *device, StreamConfig{kOutputChannels, kOutputRate, 0},
-      [shared, clock = std::move(clock)](std::span<float> samples, const CallbackInfo&) {
-        output_callback(*shared, samples, clock());
+      [shared, clock = std::move(clock)](std::span<float> samples, const CallbackInfo& info) {
+        // The playhead is where the sound heard is: a buffer filled now is heard once what the
+        // output holds before it has played.
+        const auto wait = info.heard ? std::max(*info.heard - info.callback, std::chrono::steady_clock::duration{})
+                                     : std::chrono::steady_clock::duration{};
+        output_callback(*shared, samples, clock() + wait);
       },
       [](const AudioError& e) { vl::log::warn("vorelle::audio", "audio stream error: " + e.text()); });
   if (!stream) return vl::Err(stream.error());
@@ -318,6 +322,7 @@ double Playback::start(double position_ms) {
   std::lock_guard lock(shared_->mutex);
   if (position_ms >= shared_->end_ms - 1) position_ms = 0;
   shared_->position_ms = position_ms;
+  shared_->started_ms = position_ms;
   shared_->clock_anchor.reset();
   shared_->playing = true;
   return position_ms;
@@ -334,7 +339,8 @@ std::optional<Playback::Playhead> Playback::playhead(PlaybackInstant now) const 
   Playhead p{shared_->position_ms, shared_->playing};
   if (shared_->clock_anchor && shared_->playing) {
     const double since = std::chrono::duration<double, std::milli>(now - shared_->clock_anchor->at).count();
-    p.ms = std::min(shared_->clock_anchor->position_ms + since, shared_->position_ms);
+    // Before the first buffer is heard the anchor lies ahead: the playhead waits at the start.
+    p.ms = std::min(std::max(shared_->clock_anchor->position_ms + since, shared_->started_ms), shared_->position_ms);
   }
   return p;
 }

@@ -341,6 +341,26 @@ TEST(PlaybackMix, APresetChangeEmptiesTheTakesAndAnUndecodableFileLeavesTheRestS
 
 // ---- the playhead ---------------------------------------------------------------------------
 
+// Where the output holds 40 ms queued before each buffer, the playhead is at the sound heard,
+// not at the buffer last filled: a picture drawn at it is in step with its sound.
+TEST(PlaybackSync, ThePlayheadIsWhereTheSoundHeardIs) {
+  MixFixture f("playback-heard", 5000);
+  f.clips({});
+  SteppedPlayback p(480);
+  p.manual->hold_queued(std::chrono::milliseconds(40));
+  p.playback.load_project(f.input());
+  ASSERT_TRUE(decoded(p.playback));
+  EXPECT_EQ(p.playback.start(1000), 1000);
+  p.manual->step();
+  EXPECT_NEAR(p.playback.playhead(p.manual->now())->ms, 1000, 1e-3) << "it waits at the start until the sound comes";
+  for (int buffers = 2; buffers <= 100; ++buffers) {
+    p.manual->step();
+    // 10 ms a buffer: `buffers` of them filled, the last 40 ms of them still queued.
+    ASSERT_NEAR(p.playback.playhead(p.manual->now())->ms, std::max(1000.0, 1000.0 + 10 * buffers - 40), 1e-3)
+        << "after " << buffers << " buffers";
+  }
+}
+
 TEST(PlaybackSync, ThePlayheadFollowsTheFramesPlayedAndStopsAtTheEnd) {
   MixFixture f("playback-sync", 61000);
   f.clips({});

@@ -80,6 +80,10 @@ struct CallbackInfo {
   std::chrono::steady_clock::time_point callback;  // when the callback was called
   // When the buffer's last frame was captured: its first frame is the buffer's length earlier.
   std::chrono::steady_clock::time_point capture;
+  // An output buffer's: when its first frame will be heard, where the host knows how much it
+  // holds queued before it (a sound server's latency); none where a buffer plays as it is asked
+  // for.
+  std::optional<std::chrono::steady_clock::time_point> heard = std::nullopt;
 };
 
 using DataCallback = std::function<void(const InputBuffer&, const CallbackInfo&)>;
@@ -208,6 +212,9 @@ class ManualOutput {
   std::function<TimePoint()> clock() const;
   // Moves the clock without playing.
   void advance(std::chrono::nanoseconds by);
+  // Each buffer is then told it is heard this long after it is asked for, as a sound server's
+  // queue holds it.
+  void hold_queued(std::chrono::nanoseconds before_each_buffer);
   // Asks the playing stream for `buffers` buffers, one after another; with no stream playing
   // only the clock moves, by the default buffer's length each. Returns the frames played.
   std::size_t step(std::size_t buffers = 1);

@@ -78,8 +78,8 @@ struct ScheduledMusic {
 // What the output callback, the decode workers and the interface thread share, under `mutex`.
 struct PlaybackShared {
   struct Anchor {
-    PlaybackInstant at;       // when the callback last started a buffer while playing
-    double position_ms = 0;   // the position then
+    PlaybackInstant at;       // when the buffer the callback last filled while playing is heard
+    double position_ms = 0;   // that buffer's first time
   };
   std::mutex mutex;
   std::vector<RecordedTrack> recorded;  // replaced whole by each load of the recorded audio
@@ -91,6 +91,7 @@ struct PlaybackShared {
   AudioCache music_cache;                  // by file name
   AudioCache clip_cache;                   // by take key (voice_over_decode.h)
   double position_ms = 0;                  // the timeline time of the next output frame
+  double started_ms = 0;                   // where playing last started: the playhead shows none earlier
   double end_ms = 0;
   float output_gain = 1;  // 0 while a voice-over take records
   bool playing = false;
