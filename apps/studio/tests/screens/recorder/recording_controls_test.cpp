@@ -1,6 +1,7 @@
 // The recording controls: the decision table, the bar's measures and texts, and frames of the
 // bar over a real Recorder recording a test pattern.
 #include "app/screens/recorder/controls_rules.h"
+#include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/recording_controls.h"
 #include "app/screens/recorder/recording_start.h"
 #include "support/kit_frames.h"
@@ -454,7 +455,10 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
 // the start (which waits for the first picture) returns, and back in the next frame, which
 // draws the controls bar.
 // Finish hands the recording to a thread of its own: the frames go on meanwhile, and the bar
-// tells each step of the finish as it comes, in order, up to the project's, before the outcome.
+// tells the step of the finish under way at each of them, in order, and the finish tells every
+// step up to the project's before the outcome. A step the finish is through within one frame
+// need not be drawn (on a busy machine the test's frames come far apart), so the last step is
+// read from the finish itself.
 TEST_F(LiveRecording, TheBarTellsHowFarTheFinishHasCome) {
   f.screen = screen_in(dir / "Area 1", area_request(0));
   f.frames.frame();
@@ -462,8 +466,11 @@ TEST_F(LiveRecording, TheBarTellsHowFarTheFinishHasCome) {
   wait_recorded(1500);
   f.frames.click(kFinish);
   std::vector<std::string> told;
+  std::shared_ptr<FinishWork> work;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (f.ended_with<outcome::Continue>() && std::chrono::steady_clock::now() < until) {
+    if (const auto* finishing = f.screen ? std::get_if<phase::Finishing>(&f.screen->phase) : nullptr)
+      if (finishing->work) work = finishing->work;
     for (const auto& t : f.painted.all<ui::shape::Text>())
       if (t.text.starts_with("Finishing") && (told.empty() || told.back() != t.text)) told.push_back(t.text);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -473,7 +480,8 @@ TEST_F(LiveRecording, TheBarTellsHowFarTheFinishHasCome) {
   std::string all;
   for (const std::string& t : told) all += "\n  " + t;
   ASSERT_FALSE(told.empty()) << "no frame was drawn during the finish";
-  EXPECT_EQ(told.back(), "Finishing the recording: making the project (4 of 4)") << all;
+  ASSERT_TRUE(work) << "the finish ran on no work of its own";
+  EXPECT_EQ(finish_progress_text(work->progress()), "Finishing the recording: making the project (4 of 4)") << all;
   // Steps: the screen, stopping the recorders, the files, the project; never back.
   int last = 0;
   for (const std::string& t : told) {
