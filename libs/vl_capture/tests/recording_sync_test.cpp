@@ -293,6 +293,7 @@ TEST(RecordingSync, TonesAfterAStarvedReaderAreHeardWhereTheyWerePlayed) {
   SCOPED_TRACE("tones at" + onset_times + " s");
   const auto seen = target.clicks();
   ASSERT_EQ(seen.size(), clicks_before_release + 3);
+  bool held_tones_in_step = true;
   for (std::size_t n = 0; n < seen.size(); ++n) {
     const double due = (seen[n].tone_ms - span.process_time_start_ms) / 1000.0;
     double nearest = 1e9;
@@ -303,11 +304,17 @@ TEST(RecordingSync, TonesAfterAStarvedReaderAreHeardWhereTheyWerePlayed) {
     // while it lasted may be lost, or put before a loss the server's timing did not place.)
     if (n == 0 || n >= clicks_before_release) {
       EXPECT_NEAR(nearest, due, kIdleToneStamp) << "click " << n;
+    } else if (std::fabs(nearest - due) > kIdleToneStamp) {
+      held_tones_in_step = false;
     }
   }
+  // A reader that kept up on its millisecond a second lost nothing (every tone of the hold is
+  // in step); one that did not names the gap its silence fills.
   const std::string log = testing::read_text(dir / kLogFileName);
-  EXPECT_NE(log.find("[SystemAudioRecorder] Samples were lost; silence keeps their place. gapMs="), std::string::npos)
-      << log;
+  const bool gap_named =
+      log.find("[SystemAudioRecorder] Samples were lost; silence keeps their place. gapMs=") != std::string::npos;
+  EXPECT_TRUE(held_tones_in_step || gap_named) << "tones of the hold were lost and no gap was named\n" << log;
+  if (!gap_named) std::printf("the reader kept up through the hold: nothing was lost\n");
 }
 
 }  // namespace

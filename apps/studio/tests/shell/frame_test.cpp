@@ -143,8 +143,8 @@ TEST(FrameUpdate, TheEditorWindowIsTitledWithTheProjectsName) {
   EXPECT_EQ(title(), e->project().name + ".vorelle");
   e->rename_buffer = "Demo";
   screen::rename_project(*e);
-  h.frame();
-  EXPECT_EQ(title(), "Demo.vorelle");
+  // The folder's move is the disk writer's: the title follows once it is done.
+  EXPECT_TRUE(frames_until(h, [&] { return title() == "Demo.vorelle"; })) << title();
   // The folder moves back once the rename's save is written.
   ASSERT_TRUE(frames_until(h, [&] { return !e->saving; }));
   e->undo();
