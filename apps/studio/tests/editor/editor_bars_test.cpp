@@ -188,6 +188,7 @@ TEST(TitleBar, ClickTypeAndEnterOrEscape) {
   o->rename_buffer = "Renamed demo";
   f.frame();
   f.key(ui::key::Enter);
+  vorelle::editor::testing::written(*o);  // the folder's move is the disk writer's
   EXPECT_EQ(o->project_dir.filename(), "Renamed demo.vorelle");
 
   // While a job writes into the package the name takes no click.
