@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -74,6 +75,8 @@ TEST(PulsePlayback, ABufferIsHeardWhenItWasToldItWouldBe) {
   ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return onset.has_value(); })) << "the click was never heard";
   ASSERT_TRUE(click);
   ASSERT_TRUE(click->heard) << "the buffer was not told when it would be heard";
+  std::printf("heard %+.1f ms from when it was told, %+.1f ms from when it was filled\n",
+              ms_between(*click->heard, *onset), ms_between(click->callback, *onset));
   // The recording side's stamps hold to a few milliseconds; the queue before the buffer is
   // tens of them.
   EXPECT_NEAR(ms_between(*click->heard, *onset), 0, 10)
