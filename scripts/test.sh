@@ -25,10 +25,9 @@ fuzz_min=${VL_FUZZ_MIN_SECONDS:-20}
 # fuzzes for less time instead of the whole run growing by minutes.
 fuzz_phase_seconds=$(( ${VL_FUZZ_MINUTES:-4} * 60 ))
 (( fuzz_min <= fuzz_max )) || fuzz_min=$fuzz_max
-mem_available_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)
-# fitting JOBS KB: JOBS, or as many as the available memory holds at KB each (at least one).
+# fitting JOBS KB: JOBS, or as many as the memory now available holds at KB each (at least one).
 fitting() {
-  local held=$(( mem_available_kb / $2 ))
+  local held=$(( $(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo) / $2 ))
   (( held >= 1 )) || held=1
   echo $(( $1 < held ? $1 : held ))
 }
@@ -36,11 +35,15 @@ fitting() {
 asan_jobs=$(fitting "$jobs" 1500000)
 # The main tests wait on real time for about a quarter of theirs (recordings, sound servers, the
 # programs they start): two at a time per job keep the cores busy, at about 1 GB each at most.
-test_jobs=$(fitting $(( 2 * jobs )) 1000000)
-(( test_jobs >= jobs )) || test_jobs=$jobs
-# How much longer each main test takes for sharing its cores: the sanitized phase's estimate
-# divides it out again.
-main_test_stretch=$(awk -v t="$test_jobs" -v j="$jobs" 'BEGIN { print t / j }')
+# Sized again when they start: other runs on the machine may hold memory by then.
+size_test_jobs() {
+  test_jobs=$(fitting $(( 2 * jobs )) 1000000)
+  (( test_jobs >= jobs )) || test_jobs=$jobs
+  # How much longer each main test takes for sharing its cores: the sanitized phase's estimate
+  # divides it out again.
+  main_test_stretch=$(awk -v t="$test_jobs" -v j="$jobs" 'BEGIN { print t / j }')
+}
+size_test_jobs
 suppressions="$top/scripts/sanitizer"
 # What the fuzz phase needs at least: every target for fuzz_min seconds, $jobs at a time, and
 # the margin fuzz_all keeps.
@@ -74,10 +77,14 @@ phase() {
 configure_main() {
   cmake -S . -B build -G Ninja -DVL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DVL_PCH=ON -DVL_UNITY_TESTS=ON
+    -DVL_PCH=ON -DVL_UNITY_TESTS=ON -DVL_MEMORY_GATE=ON
 }
 build_main() { cmake --build build -j "$jobs"; }
-test_main() { (cd build && ctest --output-on-failure -j "$test_jobs" --timeout 900); }
+test_main() {
+  size_test_jobs
+  echo "== main tests $test_jobs at once"
+  (cd build && ctest --output-on-failure -j "$test_jobs" --timeout 900)
+}
 # What the main phase's tests wrote is not needed once they passed; the sanitized build needs
 # the room, and on a disk with little left the main build goes too (ccache rebuilds it quickly).
 clean_main() {
@@ -97,7 +104,7 @@ clean_main() {
 configure_asan() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
-    -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_WERROR=ON -DVL_BENCH=OFF -DVL_PCH=ON -DVL_UNITY_TESTS=ON
+    -DVL_SANITIZE=ON -DVL_FUZZ=ON -DVL_WERROR=ON -DVL_BENCH=OFF -DVL_PCH=ON -DVL_UNITY_TESTS=ON -DVL_MEMORY_GATE=ON
 }
 build_asan_targets() { cmake --build build-asan -j "$jobs" ${1:+--target "$@"}; }
 # What every sized plan needs first: the fuzz targets (and so nearly every library) and the
