@@ -86,13 +86,14 @@ test_main() {
   (cd build && ctest --output-on-failure -j "$test_jobs" --timeout 900)
 }
 # What the main phase's tests wrote is not needed once they passed; the sanitized build needs
-# the room, and on a disk with little left the main build goes too (ccache rebuilds it quickly).
+# the room, and on a disk with little left the main build goes too (ccache rebuilds it quickly):
+# the sanitized build grows to about 10 GB, and other runs sharing the disk grow beside it.
 clean_main() {
   rm -rf build/test-tmp
   local free_kb
   free_kb=$(df -k --output=avail "$top" | tail -1 | tr -d ' ')
   save_main_figures
-  if (( free_kb < 8 * 1024 * 1024 )); then
+  if (( free_kb < 16 * 1024 * 1024 )); then
     echo "== $(disk_left) left on disk: removing the main build before the sanitized one"
     rm -rf build
   fi
