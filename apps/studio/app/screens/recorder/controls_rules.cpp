@@ -88,8 +88,11 @@ std::string stopped_notice(const std::string& cause, std::uint64_t seconds, doub
 std::string unmade_project_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
                                   const std::vector<vl_capture::KeptTrack>& tracks,
                                   const std::filesystem::path& folder, const std::string& why) {
-  return stopped_notice(cause, seconds, kept_ms, tracks) + ". The recording is in the folder " + folder.string() +
-         ", but its project could not be made: " + why;
+  return stopped_notice(cause, seconds, kept_ms, tracks) + ". " + kept_without_project_notice(folder, why);
+}
+
+std::string kept_without_project_notice(const std::filesystem::path& folder, const std::string& why) {
+  return "The recording is in the folder " + folder.string() + ", but its project could not be made: " + why;
 }
 
 std::string timer_text(std::uint64_t seconds) {

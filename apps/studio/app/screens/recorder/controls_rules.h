@@ -101,6 +101,8 @@ std::string stopped_notice(const std::string& cause, std::uint64_t seconds, doub
 std::string unmade_project_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
                                   const std::vector<vl_capture::KeptTrack>& tracks,
                                   const std::filesystem::path& folder, const std::string& why);
+// The same for a recording the user finished: where it is, and why its project is missing.
+std::string kept_without_project_notice(const std::filesystem::path& folder, const std::string& why);
 // Recorded ms: the finished sessions plus the running one up to `now_ms`.
 double recorded_ms(const vl_capture::RecordingInfo& info, std::optional<double> running_start_ms, double now_ms);
 // The bar's half width: countdown 148; recording 134.5 with a microphone, else 123.5; finishing 78.

@@ -160,11 +160,17 @@ void start_finish(RecordingScreen& s, const RecorderServices& services, std::opt
     HandedOff handed = finish_into_project(job, tell);
     ControlsOutcome& out = handed.outcome;
     const std::optional<vl_capture::RecordingStop> ended = stop ? stop : handed.failed;
-    if (!ended) return std::move(out);
+    auto* stopped = std::get_if<outcome::Stopped>(&out);
+    if (!ended) {
+      // Finished by the user and kept, only its project is missing: where it is, all the same.
+      if (stopped && handed.kept_in)
+        stopped->message = controls::kept_without_project_notice(*handed.kept_in, stopped->message.value_or(""));
+      return std::move(out);
+    }
     const std::string cause = controls::stop_cause(*ended);
     if (auto* finished = std::get_if<outcome::Finished>(&out)) {
       if (stop) finished->notice = controls::stopped_notice(cause, seconds, handed.kept_ms, handed.tracks);
-    } else if (auto* stopped = std::get_if<outcome::Stopped>(&out)) {
+    } else if (stopped) {
       // The recording was finished and kept, only its project is missing: the user is told where it is.
       if (handed.kept_in)
         stopped->message = controls::unmade_project_notice(cause, seconds, handed.kept_ms, handed.tracks,

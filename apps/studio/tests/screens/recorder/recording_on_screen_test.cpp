@@ -325,6 +325,46 @@ TEST(RecordingOnScreen, TheAlertOfARecordingWithoutItsProjectNamesItsFolder) {
       << line;
 }
 
+// The projects folder full from the start, and a recording finished by its Finish square: the
+// alert over the start bar names the folder the recording was kept in, as it does when the
+// recording ended by itself.
+TEST(RecordingOnScreen, AFinishedRecordingWithoutItsProjectIsToldWhereItIs) {
+  const fs::path base = fs::path(VL_TEST_TMP) / "recording-on-screen" / "finished-no-project";
+  vl_platform::XvfbServer server("1440x900x24");
+  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+  const fs::path dir = base / "disk";
+  fs::remove_all(base / "shots");
+  fs::create_directories(base / "shots");
+  const testing::OwnDisk disk(dir, "60m");
+  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  const testing::OwnDisk projects_disk(dir / "home" / "Vorelle Projects", "1m");
+  ASSERT_TRUE(projects_disk.mounted) << projects_disk.why;
+  const testing::DiskFiller projects_filler(projects_disk.dir / "another program's file", 0, 0);
+  Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
+  ASSERT_TRUE(program.ok());
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  ASSERT_NO_FATAL_FAILURE(program.wait_recording(base / "shots" / "recording.png"));
+  std::this_thread::sleep_for(2s);
+  const auto controls = program.window(520);
+  ASSERT_TRUE(controls);
+  // The Finish square, 8 in from the bar's left end (with a microphone the bar is 269 wide).
+  program.click_at(controls->bounds.x + 260 - 134 + 8 + 14, controls->bounds.y + 78);
+  vl::RgbaImage alert;
+  const auto bar = program.at_rest(1200, alert, alert_shown);
+  (void)ui::write_png(base / "shots" / "alert.png", alert);
+  ASSERT_TRUE(bar) << "no alert over the start bar";
+  ::kill(program.child().pid(), SIGTERM);
+  ASSERT_TRUE(program.ended_within(kEndsWithin)) << "the program did not quit";
+  const std::string log = program.child().take_stderr();
+  ASSERT_EQ(entries(recordings_of(dir)), 1u) << log;
+  const fs::path recording = fs::directory_iterator(recordings_of(dir))->path();
+  EXPECT_GT(entries(recording), 1u) << "the recording's files are gone";
+  EXPECT_NE(log.find("The recording stopped: The recording is in the folder " + recording.string() +
+                     ", but its project could not be made: Could not create the project: "),
+            std::string::npos)
+      << log;
+}
+
 // The process `root` and every process under it, as listed now.
 std::vector<pid_t> tree_of(pid_t root) {
   std::vector<std::pair<pid_t, pid_t>> all;  // pid, parent
