@@ -59,6 +59,17 @@ LogWriter::LogWriter(int fd, DroppedLine dropped_line, std::size_t queue_lines) 
 }
 
 LogWriter::~LogWriter() {
+  {
+    // Lines dropped at the end have no later line to carry their count: the count goes last.
+    State& s = *state_;
+    std::lock_guard lock(s.mutex);
+    if (s.dropped > 0) {
+      s.queue.push_back(s.dropped_line(s.dropped));
+      ++s.pushed;
+      s.dropped = 0;
+      s.wake.notify_one();
+    }
+  }
   (void)flush(std::chrono::duration_cast<std::chrono::milliseconds>(kFinishWait));
   std::lock_guard lock(state_->mutex);
   state_->closing = true;

@@ -3,7 +3,8 @@
 // writer's own appends them in order. A stalled disk (frozen, a slow stick) must never hold a
 // caller: a Stop, the interface thread or an ffmpeg's pump that logs would wait with it. While
 // the queue is full new lines are dropped and counted, and the first line queued after room
-// returns is preceded by the one `dropped_line(count)` makes, so the gap stands where it was.
+// returns is preceded by the one `dropped_line(count)` makes, so the gap stands where it was;
+// lines dropped with none after them are counted last, when the writer closes.
 // The writer is the only owner of the file descriptor; it closes it once its queue is written.
 // The destructor waits for the queue at most `kFinishWait`: a disk that stays frozen cannot hold
 // the end of a recording or of the program, and what is still queued then is lost.

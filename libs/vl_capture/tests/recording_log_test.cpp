@@ -132,6 +132,22 @@ TEST(RecordingLog, AFailedWriteReturnsAndTheNextLineIsTried) {
   SUCCEED();
 }
 
+// The lines of a recording log on `disk` with the level, time and component taken off.
+std::vector<std::string> messages_of(const testing::LoopDisk& disk) {
+  std::istringstream lines(read_text(disk.folder() / kLogFileName));
+  std::vector<std::string> messages;
+  std::string line;
+  while (std::getline(lines, line)) messages.push_back(line.substr(line.find("] ") + 2));
+  return messages;
+}
+
+// Where the numbered lines 0, 1, ... that follow "before" stop being whole: the first one lost.
+std::size_t numbered_until(const std::vector<std::string>& messages) {
+  std::size_t at = 1;
+  while (at < messages.size() && messages[at] == std::to_string(at - 1)) ++at;
+  return at;
+}
+
 // Lines logged while the disk is frozen return at once; once it thaws the file holds them in
 // order, those the full queue could not take counted in one line where they were lost.
 TEST(RecordingLog, LinesDuringAFrozenDiskReturnAtOnceAndLandInOrderAfterTheThaw) {
@@ -161,21 +177,44 @@ TEST(RecordingLog, LinesDuringAFrozenDiskReturnAtOnceAndLandInOrderAfterTheThaw)
     }
     ASSERT_TRUE(disk->thaw());
     logger.join();
+    // A line logged while the queue is still full is dropped like those before it: the next
+    // one is logged once the thawed disk has taken the queue.
+    log->flush();
     log->notice("Recorder", "after");
   }
-  std::istringstream lines(read_text(disk->folder() / kLogFileName));
-  std::vector<std::string> messages;
-  std::string line;
-  while (std::getline(lines, line)) messages.push_back(line.substr(line.find("] ") + 2));
+  const std::vector<std::string> messages = messages_of(*disk);
   ASSERT_GE(messages.size(), 4u);
   EXPECT_EQ(messages.front(), "before");
   EXPECT_EQ(messages.back(), "after");
-  std::size_t at = 1;
-  while (at + 2 < messages.size() && messages[at] == std::to_string(at - 1)) ++at;
+  const std::size_t at = numbered_until(messages);
   const int kept = static_cast<int>(at - 1);
   EXPECT_GT(kept, 0);
+  ASSERT_LT(at, messages.size());
   EXPECT_EQ(messages[at], std::to_string(kLines - kept) + " log lines dropped while the disk did not take them");
   EXPECT_EQ(at + 2, messages.size());
+}
+
+// Lines dropped during a freeze with no line logged after them are still counted: last, when
+// the log closes.
+TEST(RecordingLog, LinesDroppedAtTheEndAreCountedAsTheLogCloses) {
+  auto disk = testing::LoopDisk::make(fresh_folder(), 32);
+  if (!disk) GTEST_SKIP() << disk.error();
+  constexpr int kLines = 5000;  // more than the queue holds
+  {
+    auto log = RecordingLog::open(disk->folder());
+    ASSERT_TRUE(log);
+    log->notice("Recorder", "before");
+    log->flush();
+    ASSERT_TRUE(disk->freeze());
+    for (int i = 0; i < kLines; ++i) log->notice("Recorder", std::to_string(i));
+    ASSERT_TRUE(disk->thaw());
+  }
+  const std::vector<std::string> messages = messages_of(*disk);
+  const std::size_t at = numbered_until(messages);
+  const int kept = static_cast<int>(at - 1);
+  EXPECT_GT(kept, 0);
+  ASSERT_EQ(at + 1, messages.size()) << "the numbered lines are not followed by one line";
+  EXPECT_EQ(messages.back(), std::to_string(kLines - kept) + " log lines dropped while the disk did not take them");
 }
 
 }  // namespace
