@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace vorelle::editor {
 namespace {
@@ -176,6 +177,75 @@ TEST(CaptionsSection, GeneratingRunsTheChosenModelAndLanguageThenShowsTheStyleRo
   EXPECT_TRUE(f.has("inspector Re-generate transcript"));
   EXPECT_TRUE(f.shows("Re-generating replaces the current transcript."));
   EXPECT_TRUE(f.has("inspector Style Boxed")) << "the job's words bring the style rows";
+}
+
+// A write the disk writer holds until the test lets it go, as a stalled disk does: what is
+// handed over after it waits.
+struct HeldWriter {
+  std::promise<void> release;
+  HeldWriter() {
+    ui::disk_writer().submit("held by the test", [gate = release.get_future().share()]() -> std::optional<std::string> {
+      gate.wait();
+      return std::nullopt;
+    });
+  }
+  ~HeldWriter() { let_go(); }
+  void let_go() {
+    if (!released) release.set_value();
+    released = true;
+  }
+  bool released = false;
+};
+
+// The job reads the package from disk: it starts once the save of the edits before it is
+// written, the running line shown meanwhile, and a Cancel while it waits starts nothing.
+TEST(CaptionsSection, GeneratingStartsOnceTheSaveIsWrittenAndReadsTheSavedTakes) {
+  Opened o = open_with_recorded_take("captions-after-save");
+  ASSERT_TRUE(o.editor);
+  auto recognizer = std::make_shared<ScriptedRecognizer>();
+  auto models = std::make_shared<std::vector<vl_transcribe::WhisperModel>>();
+  jobs::TranscribeJob& job = o->panel_memory.get<jobs::TranscribeJob>();
+  job.services = scripted(recognizer, {}, models);
+  CaptionsFrames f(o);
+  f.frame();
+  // A second take the package on disk does not name yet.
+  ASSERT_TRUE(panels::write_take_wav(o->project_dir / "voiceovers" / "second.wav", 48000, std::vector<float>(48000, 0.2f)));
+  vl_project::Project before = o->project().clone();
+  o->project().scenes.front().voice_overs.push_back(voice::new_voice_over(1000, 1000, "second.wav"));
+  o->commit(std::move(before));
+
+  {
+    HeldWriter held;
+    f.click("inspector Generate transcript");
+    EXPECT_TRUE(job.running());
+    for (int i = 0; i < 20; ++i) {
+      f.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(f.shows("Preparing\u2026"));
+    EXPECT_TRUE(models->empty()) << "the job started before its save was written";
+    held.let_go();
+    ASSERT_TRUE(run_until_transcribed(f, *o));
+  }
+  EXPECT_EQ(job.result, (std::optional<jobs::JobOutcome>{std::uint64_t{4}})) << "both takes are transcribed";
+  EXPECT_TRUE(fs::exists(o->project_dir / "transcripts" / "voice-over-take.json"));
+  EXPECT_TRUE(fs::exists(o->project_dir / "transcripts" / "voice-over-second.json"));
+
+  o->dirty = true;
+  {
+    HeldWriter held;
+    f.click("inspector Re-generate transcript");
+    ASSERT_TRUE(job.running());
+    f.frame();
+    f.click("inspector Cancel");
+    EXPECT_FALSE(job.running());
+    f.frame();
+    EXPECT_TRUE(f.shows("Cancelled."));
+  }
+  ASSERT_NO_FATAL_FAILURE(editor::testing::written(*o));
+  for (int i = 0; i < 10; ++i) f.frame();
+  EXPECT_FALSE(job.running());
+  EXPECT_EQ(models->size(), 1u) << "a job cancelled while it waited for its save ran";
 }
 
 TEST(CaptionsSection, TheRunningLineCancelsAndTheResultLineNamesTheOutcome) {
