@@ -2,6 +2,7 @@
 // come from, a transcription run with scripted services from its settings to its result line,
 // the style table with its presets and undo steps, and the export's file type and status.
 #include "app/editor/panels/sidebar/view_table.h"
+#include "support/held_disk_writer.h"
 #include "support/scripted_transcription.h"
 #include "support/view_frames.h"
 #include "ui/dialogs.h"
@@ -179,24 +180,6 @@ TEST(CaptionsSection, GeneratingRunsTheChosenModelAndLanguageThenShowsTheStyleRo
   EXPECT_TRUE(f.has("inspector Style Boxed")) << "the job's words bring the style rows";
 }
 
-// A write the disk writer holds until the test lets it go, as a stalled disk does: what is
-// handed over after it waits.
-struct HeldWriter {
-  std::promise<void> release;
-  HeldWriter() {
-    ui::disk_writer().submit("held by the test", [gate = release.get_future().share()]() -> std::optional<std::string> {
-      gate.wait();
-      return std::nullopt;
-    });
-  }
-  ~HeldWriter() { let_go(); }
-  void let_go() {
-    if (!released) release.set_value();
-    released = true;
-  }
-  bool released = false;
-};
-
 // The job reads the package from disk: it starts once the save of the edits before it is
 // written, the running line shown meanwhile, and a Cancel while it waits starts nothing.
 TEST(CaptionsSection, GeneratingStartsOnceTheSaveIsWrittenAndReadsTheSavedTakes) {
@@ -215,7 +198,7 @@ TEST(CaptionsSection, GeneratingStartsOnceTheSaveIsWrittenAndReadsTheSavedTakes)
   o->commit(std::move(before));
 
   {
-    HeldWriter held;
+    vorelle::testing::HeldDiskWriter held;
     f.click("inspector Generate transcript");
     EXPECT_TRUE(job.running());
     for (int i = 0; i < 20; ++i) {
@@ -233,7 +216,7 @@ TEST(CaptionsSection, GeneratingStartsOnceTheSaveIsWrittenAndReadsTheSavedTakes)
 
   o->dirty = true;
   {
-    HeldWriter held;
+    vorelle::testing::HeldDiskWriter held;
     f.click("inspector Re-generate transcript");
     ASSERT_TRUE(job.running());
     f.frame();
