@@ -1,7 +1,8 @@
 // The editor on a disk whose writes stall, as a user meets it: the program's own window under a
 // virtual display, its home and the project on a loop-mounted disk the test freezes. An edit's
-// automatic save, an export's save and a quit's save each wait on the disk while the window
-// draws and answers; after the thaw the package holds the edit, the export runs, the quit ends.
+// automatic save, an export's save, a quit's save, a rename with its undo and redo and a move to
+// the Trash each wait on the disk while the window draws and answers; after the thaw the package
+// holds the edit under its name, the export runs, the quit ends.
 #include "export_fixture.h"
 #include "jobs/export_screen_shapes.h"
 #include "loop_disk.h"
