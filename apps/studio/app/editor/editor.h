@@ -267,11 +267,9 @@ struct Editor final : EditRefresh, EditorActions {
   void set_background_image(std::string name) override;
 
   // ---- the package folder ----
-  // Moves the package folder to `to` (never over anything there) and reopens the session's
-  // sources from it; the shell puts it into Recent.
-  FolderMove move_package(const std::filesystem::path& to);
-  // The same move handed to the disk writer: `then` runs in the frame that sees it end (at once
-  // when it is refused), and saves meanwhile wait for it.
+  // Moves the package folder to `to` (never over anything there) in the disk writer and
+  // reopens the session's sources from it; the shell puts it into Recent. `then` runs in the
+  // frame that sees the move end (at once when it is refused), and saves meanwhile wait for it.
   void move_package_later(const std::filesystem::path& to, std::function<void(const FolderMove&)> then);
   // Tells in the status line what a move came to (nothing when it went well); false when
   // nothing moved.
@@ -346,11 +344,13 @@ struct Editor final : EditRefresh, EditorActions {
 
  private:
   void refresh_preview_size();
-  // Undo (`forward` false) or redo: the project the history steps to replaces the open one.
+  // Undo (`forward` false) or redo: the project the history steps to replaces the open one,
+  // once the package folder has moved back to the one a rename gave its name.
   void step_history(bool forward);
-  // Moves the package folder back to the one a rename gave the name of `next`; false when it
-  // cannot.
-  bool follow_name(const vl_project::Project& next);
+  const vl_project::Project* next_step(bool forward) const;
+  void take_step(bool forward);
+  // The folder a rename gave the name of `next`, when the package must move there to follow it.
+  std::optional<std::filesystem::path> folder_to_follow(const vl_project::Project& next) const;
   // The save handed over; none (a write's failure shows in save_step).
   std::optional<std::string> write_package(bool announce);
   // After the folder moved to `to`: the sources reopened from there, and the shell's Recent told.

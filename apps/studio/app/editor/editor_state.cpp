@@ -56,16 +56,40 @@ void Editor::undo() { step_history(false); }
 void Editor::redo() { step_history(true); }
 
 void Editor::step_history(bool forward) {
-  History& history = document.history;
-  const vl_project::Project* next = forward ? history.next_redo() : history.next_undo();
+  const vl_project::Project* next = next_step(forward);
   if (!next) return;
-  const std::filesystem::path folder = project_dir;
-  if (!follow_name(*next)) return;
-  if (forward) history.redo(project());
-  else history.undo(project());
+  const std::optional<std::filesystem::path> folder = folder_to_follow(*next);
+  if (!folder) {
+    take_step(forward);
+    return;
+  }
+  // The folder moves in the disk writer, and the step follows its end: name and folder agree
+  // at every frame.
+  move_package_later(*folder, [this, forward, expected = next->clone()](const FolderMove& moved) {
+    if (!report_move(moved)) return;
+    const vl_project::Project* now = next_step(forward);
+    if (now && vl_project::Project::eq(*now, expected)) {
+      take_step(forward);
+    } else {
+      // An edit came meanwhile and took the step's place: the name follows the folder as a
+      // step of its own, and the edit stays.
+      vl_project::Project before = project().clone();
+      project().name = expected.name;
+      commit(std::move(before));
+    }
+    // A moved folder holds the name it goes by at once, not only after the next automatic save.
+    save(false);
+  });
+}
+
+const vl_project::Project* Editor::next_step(bool forward) const {
+  return forward ? document.history.next_redo() : document.history.next_undo();
+}
+
+void Editor::take_step(bool forward) {
+  if (forward) document.history.redo(project());
+  else document.history.undo(project());
   project_changed();
-  // A moved folder holds the name it goes by at once, not only after the next automatic save.
-  if (project_dir != folder) save(false);
 }
 
 void Editor::push_undo() { document.history.commit_untrimmed(project().clone()); }

@@ -42,12 +42,6 @@ FolderMove Editor::moved_package(const std::filesystem::path& to) {
   return {std::nullopt, reopened ? std::nullopt : std::optional(reopened.error().text())};
 }
 
-FolderMove Editor::move_package(const std::filesystem::path& to) {
-  if (saving) return {std::string(kBeingSaved), std::nullopt};
-  if (auto refused = move_folder(session.package.folder, to)) return {std::move(refused), std::nullopt};
-  return moved_package(to);
-}
-
 void Editor::move_package_later(const std::filesystem::path& to, std::function<void(const FolderMove&)> then) {
   if (saving) {
     then({std::string(kBeingSaved), std::nullopt});
@@ -61,13 +55,13 @@ void Editor::move_package_later(const std::filesystem::path& to, std::function<v
   saving = SaveInFlight{std::move(handle), false, clock(), false, FolderMoveInFlight{to, std::move(then)}};
 }
 
-bool Editor::follow_name(const vl_project::Project& next) {
+std::optional<std::filesystem::path> Editor::folder_to_follow(const vl_project::Project& next) const {
   // Only a rename moved the folder: a name that came another way (from disk, from the agent)
   // never had a folder of its own.
-  if (next.name == project().name) return true;
+  if (next.name == project().name) return std::nullopt;
   const auto known = folder_of_name.find(next.name);
-  if (known == folder_of_name.end() || known->second == project_dir) return true;
-  return report_move(move_package(known->second));
+  if (known == folder_of_name.end() || known->second == project_dir) return std::nullopt;
+  return known->second;
 }
 
 bool Editor::report_move(const FolderMove& moved) {

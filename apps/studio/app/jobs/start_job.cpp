@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace vorelle::jobs {
 
@@ -35,6 +36,25 @@ void start_job(TranscribeJob& job, std::filesystem::path package) {
   job.cancel = std::move(cancel);
   job.progress.reset();
   job.result.reset();
+}
+
+void start_after_save(TranscribeJob& job, std::filesystem::path package) {
+  if (job.running()) return;
+  job.after_save = std::move(package);
+  job.progress.reset();
+  job.result.reset();
+}
+
+bool start_when_saved(TranscribeJob& job, bool save_pending) {
+  if (!job.after_save) return false;
+  if (save_pending) return true;
+  start_job(job, *std::exchange(job.after_save, std::nullopt));
+  return false;
+}
+
+void cancel_job(TranscribeJob& job) {
+  if (job.cancel) job.cancel->request_stop();
+  if (std::exchange(job.after_save, std::nullopt)) job.result = JobOutcome{std::string("cancelled")};
 }
 
 }  // namespace vorelle::jobs

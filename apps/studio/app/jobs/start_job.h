@@ -28,8 +28,10 @@ struct TranscribeJob {
   vl_transcribe::WhisperModel model = vl_transcribe::WhisperModel::Base;
   // What the worker calls outside itself: the model store, whisper.cpp and ffmpeg.
   vl_transcribe::JobServices services = vl_transcribe::default_services();
+  // The package whose job starts once the project's save is written: the job reads it from disk.
+  std::optional<std::filesystem::path> after_save;
 
-  bool running() const { return receiver.has_value(); }
+  bool running() const { return receiver.has_value() || after_save.has_value(); }
 };
 
 // The language given to the job: trimmed and lower-cased; none when nothing is left.
@@ -38,5 +40,14 @@ std::optional<std::string> job_language(std::string_view typed);
 // Starts the transcription of `package` unless one runs (then nothing happens). Clears the
 // last result and progress.
 void start_job(TranscribeJob& job, std::filesystem::path package);
+// As start_job, once the save handed over before it is written: start_when_saved, each frame,
+// starts it. The job shows as running meanwhile.
+void start_after_save(TranscribeJob& job, std::filesystem::path package);
+// The job waiting for its save starts when `save_pending` is false (a failed save too, as the
+// export does: its failure is told by the save); true while it still waits.
+bool start_when_saved(TranscribeJob& job, bool save_pending);
+// The Cancel of a running job: the worker is asked to stop and reports "cancelled"; one still
+// waiting for its save never starts.
+void cancel_job(TranscribeJob& job);
 
 }  // namespace vorelle::jobs

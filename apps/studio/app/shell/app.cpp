@@ -52,7 +52,8 @@ App::App(AppInit init)
       show_window_(std::move(init.show_window)),
       updater_(std::move(init.updater)),
       quit_signal_(std::move(init.quit_signal)),
-      window_watch_(std::move(init.window_watch)) {
+      window_watch_(std::move(init.window_watch)),
+      relaunch_(std::move(init.relaunch)) {
   if (tray_) tray_tried_ = true;
   if (init.show_permissions) {
     permissions_.emplace();
@@ -254,6 +255,9 @@ void App::update(ui::Context& ctx) {
   widgets::theme::sync_palette(ctx);
   // 4. The permissions window.
   if (permissions_) permissions_step(ctx);
+  // The program started again reads what this one wrote, and this one ends without waiting:
+  // the writes handed over end first. The writer asks for the frame that sees their end.
+  if (relaunch_when_written_ && ui::disk_writer().idle()) relaunch_();
   // 5. Settling after a change of window form.
   if (editor_window_ && settle_frames_ > 0) {
     --settle_frames_;

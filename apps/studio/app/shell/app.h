@@ -74,6 +74,8 @@ struct AppInit {
   // The bar window off the screen (the window system done with it) and back; none: no window.
   std::function<void()> hide_window, show_window;
   bool show_permissions = false;               // VL_SHOW_PERMISSIONS was set
+  // The permissions window's "Quit and reopen": starts the program again and ends this one.
+  std::function<void()> relaunch = recorder::permissions::relaunch_and_exit;
   std::shared_ptr<base::Updater> updater = std::make_shared<base::Updater>();
   // Set to a signal caught to quit on (quit_signal.h); none: the program is not told of any.
   std::shared_ptr<std::atomic<int>> quit_signal;
@@ -315,6 +317,10 @@ class App final : public ui::AppHooks {
   std::shared_ptr<base::Updater> updater_;
   std::shared_ptr<std::atomic<int>> quit_signal_;
   vl_platform::OwnWindowWatch window_watch_;
+  std::function<void()> relaunch_;
+  // "Quit and reopen" was chosen: the program starts again once what it handed to the disk
+  // writer is written, the window drawn meanwhile.
+  bool relaunch_when_written_ = false;
 };
 
 // Restores a minimised window and brings it to the front (X11: map, raise, activate).

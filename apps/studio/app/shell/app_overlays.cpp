@@ -254,7 +254,7 @@ void App::permissions_step(ui::Context& ctx) {
   }
   if (reopen) {
     on_exit();  // the shell's exit save first: a project opened from the command line may hold edits
-    recorder::permissions::relaunch_and_exit();
+    relaunch_when_written_ = true;
   }
   if (!close) return;
   if (p.logo && textures_) textures_->release(*p.logo);

@@ -1,5 +1,6 @@
 // The editor's bars: the transport row, the title bar's rename and the top bar.
 #include "support/editor_frames.h"
+#include "support/held_disk_writer.h"
 
 #include "ui/input.h"
 #include "vl_project/package.h"
@@ -167,6 +168,38 @@ TEST(TitleBar, UndoAndRedoOfARenameMoveThePackageFolder) {
   EXPECT_EQ(o->project().name, "p");
   EXPECT_EQ(o->project_dir, first);
   EXPECT_EQ(o->project().scenes.front().slices.size(), 1u);
+}
+
+// The undo's step follows the folder's move, which waits in the disk writer: an edit made
+// meanwhile is not the step undone, it stays, and the name follows the folder as a step of its own.
+TEST(TitleBar, AnEditMadeWhileTheUndoOfARenameWaitsOnTheDiskStays) {
+  namespace fs = std::filesystem;
+  Opened o = open_fixture("title-rename-undo-held");
+  o->project().name = "p";
+  const fs::path first = o.dir, renamed = o.dir.parent_path() / "Demo.vorelle";
+  o->rename_buffer = "Demo";
+  screen::rename_project(*o);
+  vorelle::editor::testing::written(*o);
+  ASSERT_EQ(o->project_dir, renamed);
+  const std::size_t slices = o->project().scenes.front().slices.size();
+  {
+    vorelle::testing::HeldDiskWriter held;
+    o->undo();
+    EXPECT_EQ(o->project().name, "Demo") << "the name changed before its folder moved";
+    o->playhead = 1000;
+    o->split_at_playhead();
+  }
+  vorelle::editor::testing::written(*o);
+  EXPECT_EQ(o->project_dir, first);
+  EXPECT_EQ(o->project().name, "p");
+  EXPECT_EQ(name_on_disk(first), "p");
+  EXPECT_EQ(o->project().scenes.front().slices.size(), slices + 1) << "the edit made meanwhile was undone";
+  // Undone in turn, the name's step gives the folder back to the name it takes.
+  o->undo();
+  vorelle::editor::testing::written(*o);
+  EXPECT_EQ(o->project().name, "Demo");
+  EXPECT_EQ(o->project_dir, renamed);
+  EXPECT_EQ(o->project().scenes.front().slices.size(), slices + 1);
 }
 
 TEST(TitleBar, ClickTypeAndEnterOrEscape) {

@@ -1,7 +1,8 @@
 // The editor on a disk whose writes stall, as a user meets it: the program's own window under a
 // virtual display, its home and the project on a loop-mounted disk the test freezes. An edit's
-// automatic save, an export's save and a quit's save each wait on the disk while the window
-// draws and answers; after the thaw the package holds the edit, the export runs, the quit ends.
+// automatic save, an export's save, a quit's save, a rename with its undo and redo and a move to
+// the Trash each wait on the disk while the window draws and answers; after the thaw the package
+// holds the edit under its name, the export runs, the quit ends.
 #include "export_fixture.h"
 #include "jobs/export_screen_shapes.h"
 #include "loop_disk.h"
@@ -324,6 +325,58 @@ TEST(FrozenDiskOnScreen, ARenameWaitsOnTheDiskWhileTheRulerAnswersAndEndsUnderTh
   ASSERT_NO_FATAL_FAILURE(ed.split_in_the_middle());
   EXPECT_TRUE(eventually([&] { return slices_in(renamed) == ed.slices_before + 1; })) << "the edit never reached the renamed package";
   ed.on->screen.save(ed.on->screen.shot(), ed.dir / "renamed.png");
+}
+
+// The interface thread of the program sleeps on the disk.
+bool interface_waits_on_disk(const FrozenDiskEditor& ed) {
+  const std::string pid = std::to_string(ed.on->child.pid());
+  return thread_waits_on_disk(fs::path("/proc") / pid / "task" / pid);
+}
+
+// The project's name in `package` as its file holds it; empty when it does not open.
+std::string name_in(const fs::path& package) {
+  auto opened = vl_project::open_package(package);
+  return opened ? opened->project.name : std::string();
+}
+
+// The undo and the redo of a rename move the folder back and forth: each waits on the frozen
+// disk while the ruler answers, and ends with the folder under its name once the disk thaws.
+TEST(FrozenDiskOnScreen, TheUndoAndTheRedoOfARenameWaitOnTheDiskWhileTheRulerAnswers) {
+  FrozenDiskEditor ed;
+  ASSERT_TRUE(ed.start_up("frozen-disk-rename-undo"));
+  const fs::path renamed = ed.package.parent_path() / "Renamed.vorelle";
+  const std::string first_name = name_in(ed.package);
+  ASSERT_NO_FATAL_FAILURE(type_name(ed, "Renamed"));
+  ASSERT_TRUE(eventually([&] { return name_in(renamed) == "Renamed"; })) << "the rename never reached the disk";
+  struct Step {
+    std::vector<std::string> keys;
+    fs::path from, to;
+    std::string name;
+  };
+  const Step steps[] = {{{"ctrl", "z"}, renamed, ed.package, first_name}, {{"ctrl", "shift", "z"}, ed.package, renamed, "Renamed"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(ed.on->screen.wait_until_at_rest());
+    ASSERT_TRUE(ed.disk->freeze());
+    ed.press(step.keys);
+    ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the move never reached the disk";
+    for (const double fraction : {0.2, 0.8}) {
+      ed.click_ruler(ed.at(fraction));
+      EXPECT_TRUE(ed.playhead_at(ed.at(fraction))) << "a click at " << fraction << " of the ruler did not move the playhead";
+    }
+    EXPECT_FALSE(interface_waits_on_disk(ed)) << "the interface thread waits on the disk";
+    ed.on->screen.save(ed.on->screen.shot(), ed.dir / ("moving-to-" + step.to.stem().string() + ".png"));
+    EXPECT_TRUE(waits_on_disk(ed.on->child.pid())) << "the move ended on a frozen disk";
+    EXPECT_TRUE(fs::exists(step.from));
+    EXPECT_FALSE(fs::exists(step.to));
+    ASSERT_TRUE(ed.disk->thaw());
+    EXPECT_TRUE(eventually([&] { return name_in(step.to) == step.name; }))
+        << "the package never held the name " << step.name << " in its folder";
+    EXPECT_FALSE(fs::exists(step.from));
+  }
+  // Still open where the redo left it: an edit reaches the renamed package.
+  ASSERT_NO_FATAL_FAILURE(ed.split_in_the_middle());
+  EXPECT_TRUE(eventually([&] { return slices_in(renamed) == ed.slices_before + 1; })) << "the edit never reached the renamed package";
 }
 
 TEST(FrozenDiskOnScreen, AMoveToTheTrashWaitsOnTheDiskWhileTheStartBarShowsAndTellsItsEnd) {

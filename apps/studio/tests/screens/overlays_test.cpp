@@ -3,10 +3,17 @@
 // bar's strip at the top of the display.
 #include "app/base/widgets.h"
 #include "support/app_frames.h"
+#include "support/editor_fixture.h"
+#include "support/held_disk_writer.h"
+#include "support/own_home.h"
+#include "support/text_boxes.h"
+#include "vl_project/package.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <unistd.h>
 
@@ -97,6 +104,67 @@ TEST(Permissions, OpensCentredAndCloses) {
   ASSERT_TRUE(app.permissions());
   EXPECT_EQ(app.permissions()->statuses[0], recorder::permissions::PermissionStatus::Denied);
   EXPECT_EQ(app.permissions()->position, (ui::Vec2{720, 250}));
+  unsetenv("VL_SHOW_PERMISSIONS");
+}
+
+// The slices of the package's first scene as its file holds them.
+std::size_t slices_on_disk(const std::filesystem::path& package) {
+  auto opened = vl_project::open_package(package);
+  return opened ? opened->project.scenes.front().slices.size() : 0;
+}
+
+// "Quit and reopen" over an editor holding an edit: the program started again reads the
+// package, so it starts once the edit's save is written, the window drawn meanwhile.
+TEST(Permissions, QuitAndReopenStartsTheProgramAgainOnceTheSaveIsWritten) {
+  using namespace std::chrono_literals;
+  vorelle::testing::OwnHome home("permissions", {"VL_NO_TRAY"});
+  const std::filesystem::path package = home.dir / "projects" / "Demo.vorelle";
+  editor::testing::copy_fixture_package("permissions-reopen", package);
+  setenv("VL_SHOW_PERMISSIONS", "denied", 1);
+  OverlayFlow f;
+  shell::AppInit init = f.make();
+  init.show_permissions = true;
+  init.pending_open = package;
+  int relaunched = 0;
+  init.relaunch = [&relaunched] { ++relaunched; };
+  shell::App app(std::move(init));
+  struct Frames {
+    ui::HeadlessRunner& runner;
+    shell::App& app;
+    void frame(std::vector<ui::InputEvent> e = {}) { runner.frame(app, std::move(e)); }
+  } frames{f.runner, app};
+  for (int i = 0; i < 12000 && !app.open_editor(); ++i) {
+    frames.frame();
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(app.open_editor());
+  editor::Editor& e = *app.open_editor();
+  const std::size_t before = slices_on_disk(package);
+  e.playhead = 1000;
+  e.split_at_playhead();
+  frames.frame();
+  std::optional<ui::Rect> reopen;
+  for (const auto& run : vorelle::testing::drawn_text_runs())
+    if (run.text == "Quit and reopen") reopen = run.rect;
+  ASSERT_TRUE(reopen) << "no Quit and reopen button";
+
+  {
+    vorelle::testing::HeldDiskWriter held;
+    support::frames::click(frames, reopen->center());
+    for (int i = 0; i < 30; ++i) {
+      frames.frame();
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(relaunched, 0) << "the program started again before its save was written";
+    EXPECT_EQ(slices_on_disk(package), before);
+    held.let_go();
+    for (int i = 0; i < 12000 && relaunched == 0; ++i) {
+      frames.frame();
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  EXPECT_EQ(relaunched, 1);
+  EXPECT_EQ(slices_on_disk(package), before + 1) << "the edit was not on disk when the program started again";
   unsetenv("VL_SHOW_PERMISSIONS");
 }
 

@@ -85,7 +85,7 @@ void carry_out(editor::Editor& ed, EditorPanels& panels, const vl_agent::EditorR
   if (transcribe.language) job.language = *transcribe.language;
   std::error_code ec;
   if ((ed.dirty || ed.preview_picture_pending) && std::filesystem::exists(ed.project_dir, ec)) ed.save(true);
-  jobs::start_job(job, ed.project_dir);
+  jobs::start_after_save(job, ed.project_dir);
 }
 
 // One event of the running turn; true for Finished.

@@ -8,6 +8,7 @@
 
 #include "app/editor/panels/voice/new_voice_over.h"
 #include "app/jobs/job.h"
+#include "app/jobs/start_job.h"
 #include "ui/context.h"
 #include "vl_core/log.h"
 #include "vl_project/takes.h"
@@ -34,6 +35,11 @@ std::vector<vl_project::VoiceOver>& first_voice_overs(editor::Editor& ed) { retu
 
 void transcription_step(ui::Context& ctx, editor::Editor& ed, EditorPanels&) {
   jobs::TranscribeJob& job = ed.panel_memory.get<jobs::TranscribeJob>();
+  if (jobs::start_when_saved(job, ed.save_pending())) {
+    // The frame that sees the save's end may come before the editor's own look at it.
+    ctx.request_repaint_after(kJobRepaint);
+    return;
+  }
   if (!job.running()) return;
   const jobs::Polled polled = jobs::poll(job.receiver, [&](vl_transcribe::TranscribeMsg& m) {
     if (auto* f = std::get_if<vl_transcribe::Finished>(&m)) {

@@ -96,11 +96,12 @@ void captions_result_line(ui::Context& ctx, const jobs::JobOutcome& outcome) {
   else panels::danger_label("Transcription failed: " + error);
 }
 
-// Saved first, so the job reads the takes and sessions the project names now.
+// Saved first, and started once the save is written, so the job reads the takes and sessions
+// the project names now.
 void captions_start_transcription(const editor::EditorView& view, jobs::TranscribeJob& job) {
   std::error_code ec;
   if (view.actions.has_unsaved_changes() && std::filesystem::exists(view.project_dir, ec)) view.actions.save(true);
-  jobs::start_job(job, view.project_dir);
+  jobs::start_after_save(job, view.project_dir);
 }
 
 void captions_transcription_block(ui::Context& ctx, const editor::EditorView& view) {
@@ -114,7 +115,7 @@ void captions_transcription_block(ui::Context& ctx, const editor::EditorView& vi
     const ui::Response cancel = widgets::secondary_button(ctx, "Cancel");
     view.controls["inspector Cancel"] = cancel.rect;
     // The job notices the request, stops and reports "cancelled" by itself.
-    if (cancel.clicked && job.cancel) job.cancel->request_stop();
+    if (cancel.clicked) jobs::cancel_job(job);
     return;
   }
   const bool present = captions_transcript_present(view);

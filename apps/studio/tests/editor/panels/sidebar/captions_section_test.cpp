@@ -2,6 +2,7 @@
 // come from, a transcription run with scripted services from its settings to its result line,
 // the style table with its presets and undo steps, and the export's file type and status.
 #include "app/editor/panels/sidebar/view_table.h"
+#include "support/held_disk_writer.h"
 #include "support/scripted_transcription.h"
 #include "support/view_frames.h"
 #include "ui/dialogs.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <fstream>
 #include <future>
+#include <thread>
 
 namespace vorelle::editor {
 namespace {
@@ -176,6 +178,57 @@ TEST(CaptionsSection, GeneratingRunsTheChosenModelAndLanguageThenShowsTheStyleRo
   EXPECT_TRUE(f.has("inspector Re-generate transcript"));
   EXPECT_TRUE(f.shows("Re-generating replaces the current transcript."));
   EXPECT_TRUE(f.has("inspector Style Boxed")) << "the job's words bring the style rows";
+}
+
+// The job reads the package from disk: it starts once the save of the edits before it is
+// written, the running line shown meanwhile, and a Cancel while it waits starts nothing.
+TEST(CaptionsSection, GeneratingStartsOnceTheSaveIsWrittenAndReadsTheSavedTakes) {
+  Opened o = open_with_recorded_take("captions-after-save");
+  ASSERT_TRUE(o.editor);
+  auto recognizer = std::make_shared<ScriptedRecognizer>();
+  auto models = std::make_shared<std::vector<vl_transcribe::WhisperModel>>();
+  jobs::TranscribeJob& job = o->panel_memory.get<jobs::TranscribeJob>();
+  job.services = scripted(recognizer, {}, models);
+  CaptionsFrames f(o);
+  f.frame();
+  // A second take the package on disk does not name yet.
+  ASSERT_TRUE(panels::write_take_wav(o->project_dir / "voiceovers" / "second.wav", 48000, std::vector<float>(48000, 0.2f)));
+  vl_project::Project before = o->project().clone();
+  o->project().scenes.front().voice_overs.push_back(voice::new_voice_over(1000, 1000, "second.wav"));
+  o->commit(std::move(before));
+
+  {
+    vorelle::testing::HeldDiskWriter held;
+    f.click("inspector Generate transcript");
+    EXPECT_TRUE(job.running());
+    for (int i = 0; i < 20; ++i) {
+      f.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(f.shows("Preparing\u2026"));
+    EXPECT_TRUE(models->empty()) << "the job started before its save was written";
+    held.let_go();
+    ASSERT_TRUE(run_until_transcribed(f, *o));
+  }
+  EXPECT_EQ(job.result, (std::optional<jobs::JobOutcome>{std::uint64_t{4}})) << "both takes are transcribed";
+  EXPECT_TRUE(fs::exists(o->project_dir / "transcripts" / "voice-over-take.json"));
+  EXPECT_TRUE(fs::exists(o->project_dir / "transcripts" / "voice-over-second.json"));
+
+  o->dirty = true;
+  {
+    vorelle::testing::HeldDiskWriter held;
+    f.click("inspector Re-generate transcript");
+    ASSERT_TRUE(job.running());
+    f.frame();
+    f.click("inspector Cancel");
+    EXPECT_FALSE(job.running());
+    f.frame();
+    EXPECT_TRUE(f.shows("Cancelled."));
+  }
+  ASSERT_NO_FATAL_FAILURE(editor::testing::written(*o));
+  for (int i = 0; i < 10; ++i) f.frame();
+  EXPECT_FALSE(job.running());
+  EXPECT_EQ(models->size(), 1u) << "a job cancelled while it waited for its save ran";
 }
 
 TEST(CaptionsSection, TheRunningLineCancelsAndTheResultLineNamesTheOutcome) {
