@@ -85,18 +85,13 @@ test_main() {
   echo "== main tests $test_jobs at once"
   (cd build && ctest --output-on-failure -j "$test_jobs" --timeout 900)
 }
-# What the main phase's tests wrote is not needed once they passed; the sanitized build needs
-# the room, and on a disk with little left the main build goes too (ccache rebuilds it quickly):
-# the sanitized build grows to about 10 GB, and other runs sharing the disk grow beside it.
+# The main build is not needed once its figures are kept: the sanitized build, about 10 GB,
+# needs the room, on a disk that other runs of the suite or other builds may be filling at the
+# same time (ccache rebuilds the main build quickly).
 clean_main() {
-  rm -rf build/test-tmp
-  local free_kb
-  free_kb=$(df -k --output=avail "$top" | tail -1 | tr -d ' ')
   save_main_figures
-  if (( free_kb < 16 * 1024 * 1024 )); then
-    echo "== $(disk_left) left on disk: removing the main build before the sanitized one"
-    rm -rf build
-  fi
+  echo "== $(disk_left) left on disk: removing the main build before the sanitized one"
+  rm -rf build
 }
 
 # Line tables are all the sanitizers' stack traces need; full debug info at -O0 costs a quarter
