@@ -145,12 +145,11 @@ TEST(FrameUpdate, TheEditorWindowIsTitledWithTheProjectsName) {
   screen::rename_project(*e);
   // The folder's move is the disk writer's: the title follows once it is done.
   EXPECT_TRUE(frames_until(h, [&] { return title() == "Demo.vorelle"; })) << title();
-  // The folder moves back once the rename's save is written.
+  // The undo moves the folder back once the rename's save is written, in the disk writer too.
   ASSERT_TRUE(frames_until(h, [&] { return !e->saving; }));
   e->undo();
-  h.frame();
+  EXPECT_TRUE(frames_until(h, [&] { return title() != "Demo.vorelle"; })) << title();
   EXPECT_EQ(title(), e->project().name + ".vorelle");
-  EXPECT_NE(title(), "Demo.vorelle");
 }
 
 TEST(FrameUpdate, AlertDismissal) {
