@@ -406,6 +406,19 @@ TEST_F(PresetDialog, TheDiskWriterDoesTheActionWhileTheDialogWaits) {
     }
   }
 
+  // Cancelled while the disk holds its action: the action still ends, and the status says so.
+  {
+    vorelle::testing::HeldDiskWriter held;
+    o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Later", std::nullopt, false, std::nullopt};
+    for (int i = 0; i < 4; ++i) frames.frame();
+    frames.click(o->controls.at("preset dialog Save").center());
+    frames.click(o->controls.at("preset dialog Cancel").center());
+    EXPECT_FALSE(o.panels->preset_dialog);
+  }
+  editor::testing::written(*o);
+  EXPECT_TRUE(exists(presets() / "Later.vorellepreset"));
+  EXPECT_EQ(status(*o), "Saved preset Later");
+
   fs::remove_all(presets());
   {
     vorelle::testing::HeldDiskWriter held;
