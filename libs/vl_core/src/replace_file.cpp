@@ -73,6 +73,19 @@ std::error_code replace_file(const fs::path& target, std::string_view bytes) {
   return done.error().code;
 }
 
+std::error_code copy_file_replacing(const fs::path& source, const fs::path& target) {
+  fs::path temporary = target;
+  temporary += ".tmp";
+  std::error_code ec;
+  if (fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec) && !ec) {
+    auto done = commit_file(temporary, target);
+    if (done) return {};
+    ec = done.error().code;
+  }
+  ::unlink(temporary.c_str());
+  return ec ? ec : std::make_error_code(std::errc::io_error);
+}
+
 std::error_code write_whole_file(const fs::path& target, std::string_view bytes) { return write_file(target, bytes, false); }
 
 }  // namespace vl

@@ -33,6 +33,22 @@ TEST(ReplaceFile, ReplacesWholeAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+TEST(ReplaceFile, CopiesAFileOverTheTargetOrKeepsTheOld) {
+  const fs::path dir = fresh_dir("replace_file_copy");
+  std::ofstream(dir / "source.bin", std::ios::binary) << std::string("\0new bytes", 10);
+  std::ofstream(dir / "copy.bin") << "old and longer";
+  ASSERT_FALSE(copy_file_replacing(dir / "source.bin", dir / "copy.bin"));
+  EXPECT_EQ(text_of(dir / "copy.bin"), std::string("\0new bytes", 10));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "a temporary stayed";
+
+  EXPECT_TRUE(copy_file_replacing(dir / "missing.bin", dir / "copy.bin"));
+  fs::create_directories(dir / "busy.bin" / "inside");
+  EXPECT_TRUE(copy_file_replacing(dir / "source.bin", dir / "busy.bin"));
+  EXPECT_EQ(text_of(dir / "copy.bin"), std::string("\0new bytes", 10));
+  EXPECT_FALSE(fs::exists(dir / "busy.bin.tmp"));
+  EXPECT_FALSE(fs::exists(dir / "copy.bin.tmp"));
+}
+
 TEST(ReplaceFile, FailuresNameTheirStepAndKeepTheTarget) {
   const fs::path dir = fresh_dir("replace_file_fail");
   std::ofstream(dir / "t.json") << "old";

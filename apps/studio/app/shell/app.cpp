@@ -402,7 +402,9 @@ void App::drop_step(ui::Context& ctx, std::optional<std::filesystem::path>& open
   if (auto* e = open_editor(); e && !t.my_voice.empty()) {
     if (auto folder = panels::my_voice_folder(); folder && decode_audio_)
       shell::take_my_voice_recordings(e->panel_memory.get<panels::SampleRecorder>(), t.my_voice, *folder,
-                                         decode_audio_);
+                                         decode_audio_, [e](ui::DiskWriter::Handle handle, auto then) {
+                                           e->when_written(std::move(handle), std::move(then));
+                                         });
   }
   if (t.open) open = t.open;
   if (auto* e = open_editor(); e && t.append) {

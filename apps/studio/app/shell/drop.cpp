@@ -6,6 +6,7 @@
 #include "vl_capture/ffmpeg_location.h"
 #include "vl_core/known_folders.h"
 #include "vl_core/local_time.h"
+#include "vl_core/replace_file.h"
 #include "vl_core/unicode.h"
 #include "widgets/theme.h"
 
@@ -89,25 +90,35 @@ std::string stamp_now() {
 }  // namespace
 
 void take_my_voice_recordings(panels::SampleRecorder& form, const std::vector<fs::path>& files, const fs::path& folder,
-                              const AudioDecoder& decode) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
+                              const AudioDecoder& decode, const WhenWritten& when_written) {
   for (const fs::path& src : files) {
     const std::string name =
         src.filename().empty() ? "recording" : vl::unicode::to_valid_utf8(src.filename().string());
     const fs::path copy = folder / ("dropped-" + stamp_now() + "-" + name);
-    std::string error;
-    std::optional<std::size_t> samples;
-    if (fs::copy_file(src, copy, fs::copy_options::overwrite_existing, ec)) samples = decode(copy, error);
-    else error = ec.message();
-    if (!samples) {
-      fs::remove(copy, ec);
-      form.step1_message = "Could not use " + name + ": " + error;
-      continue;
-    }
-    form.chosen.push_back(copy);
-    form.recordings.push_back({copy, name, double(*samples) / 16.0, false, false});
-    form.step1_message.reset();
+    ui::DiskWriter::Handle handle =
+        ui::disk_writer().submit(copy.string(), [src, copy, folder]() -> std::optional<std::string> {
+          std::error_code ec;
+          fs::create_directories(folder, ec);  // a failure shows in the copy
+          if (const std::error_code copied = vl::copy_file_replacing(src, copy)) return copied.message();
+          return std::nullopt;
+        });
+    when_written(std::move(handle), [&form, decode, copy, name](const std::optional<std::string>& copy_error) {
+      std::string error = copy_error.value_or("");
+      std::optional<std::size_t> samples;
+      if (!copy_error) samples = decode(copy, error);
+      if (!samples) {
+        ui::disk_writer().submit(copy.string(), [copy]() -> std::optional<std::string> {
+          std::error_code ec;
+          fs::remove(copy, ec);
+          return std::nullopt;
+        });
+        form.step1_message = "Could not use " + name + ": " + error;
+        return;
+      }
+      form.chosen.push_back(copy);
+      form.recordings.push_back({copy, name, double(*samples) / 16.0, false, false});
+      form.step1_message.reset();
+    });
   }
 }
 

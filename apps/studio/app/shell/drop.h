@@ -3,6 +3,7 @@
 // sorting of dropped files into an open request, an append request and My voice recordings.
 
 #include "app/shell/editor.h"
+#include "ui/disk_writer.h"
 #include "vl_services/my_voice.h"
 
 #include <filesystem>
@@ -47,9 +48,13 @@ void draw_drop_overlay(ImDrawList* painter, float width, float height, const std
 
 // Copies dropped recordings into the My voice folder ("dropped-<HHMMSSmmm>-<name>") and adds
 // them to the form once they decode; the decoder gives the number of 16 kHz mono samples or
-// the error text.
+// the error text. The disk writer makes the copies (and removes one that does not decode):
+// each is decoded and listed in the frame that sees its copy end, through `when_written`
+// (the editor's), and `form` must live as long as what that keeps.
 using AudioDecoder = std::function<std::optional<std::size_t>(const std::filesystem::path&, std::string& error)>;
+using WhenWritten = std::function<void(ui::DiskWriter::Handle, std::function<void(const std::optional<std::string>&)>)>;
 void take_my_voice_recordings(panels::SampleRecorder& form, const std::vector<std::filesystem::path>& files,
-                              const std::filesystem::path& folder, const AudioDecoder& decode);
+                              const std::filesystem::path& folder, const AudioDecoder& decode,
+                              const WhenWritten& when_written);
 
 }  // namespace vorelle::shell

@@ -2,10 +2,17 @@
 #include "app/shell/drop.h"
 #include "app/editor/panels/sample_recorder.h"
 #include "app/projects/progress_texts.h"
+#include "support/held_disk_writer.h"
+#include "ui/disk_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "vl_core/testing/test_name.h"
 
@@ -158,25 +165,45 @@ TEST_F(DropFixture, HoverTexts) {
   }
 }
 
+// The disk writer copies the dropped recordings: while a stalled disk holds it nothing is
+// copied or listed, and the frame that sees each copy end decodes and lists it, or says why not
+// and has the copy removed.
 TEST_F(DropFixture, MyVoiceRecordingsAreCopiedAndListed) {
   panels::SampleRecorder form;
   const fs::path target = dir / "my-voice";
   fs::remove_all(target);
   const fs::path broken = touch(dir / "broken.wav");
-  shell::take_my_voice_recordings(form, {wav, broken}, target,
-                           [&](const fs::path& p, std::string& error) -> std::optional<std::size_t> {
-                             if (p.filename().string().ends_with("broken.wav")) {
-                               error = "ffmpeg failed";
-                               return std::nullopt;
-                             }
-                             return 32'000;
-                           });
+  std::vector<std::pair<ui::DiskWriter::Handle, std::function<void(const std::optional<std::string>&)>>> ends;
+  {
+    vorelle::testing::HeldDiskWriter held;
+    shell::take_my_voice_recordings(
+        form, {wav, broken}, target,
+        [&](const fs::path& p, std::string& error) -> std::optional<std::size_t> {
+          if (p.filename().string().ends_with("broken.wav")) {
+            error = "ffmpeg failed";
+            return std::nullopt;
+          }
+          return 32'000;
+        },
+        [&](ui::DiskWriter::Handle handle, auto then) { ends.emplace_back(std::move(handle), std::move(then)); });
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_FALSE(fs::exists(target)) << "copied on the interface thread";
+    EXPECT_FALSE(ends[0].first.ended());
+    EXPECT_TRUE(form.recordings.empty());
+  }
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
+  for (auto& [handle, then] : ends) {
+    ASSERT_TRUE(handle.ended());
+    then(handle.error());
+  }
   ASSERT_EQ(form.recordings.size(), 1u);
   EXPECT_EQ(form.recordings[0].label, "take.wav");
   EXPECT_DOUBLE_EQ(form.recordings[0].duration_ms, 2000);
   const std::string copy = form.chosen.at(0).filename().string();
   EXPECT_TRUE(copy.starts_with("dropped-") && copy.ends_with("-take.wav") && copy.size() == 8 + 9 + 1 + 8) << copy;
+  EXPECT_TRUE(fs::is_regular_file(form.chosen.at(0)));
   EXPECT_EQ(form.step1_message, "Could not use broken.wav: ffmpeg failed");
+  ASSERT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(target)) ++files;
   EXPECT_EQ(files, 1u);  // the broken one's copy is gone

@@ -31,6 +31,10 @@ Result<void, ReplaceError> commit_file(const std::filesystem::path& temporary, c
 // replace_file_via() through "<stem>.tmp" beside the target, which is removed after a failure.
 std::error_code replace_file(const std::filesystem::path& target, std::string_view bytes);
 
+// Copies the file `source` over `target` the same way, through "<target's name>.tmp" beside it
+// (removed after a failure); the bytes go from file to file, never whole through memory.
+std::error_code copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& target);
+
 // Creates or truncates the file and writes the bytes, without flushing: for files that are new
 // (nothing old to keep) or whose loss costs nothing.
 std::error_code write_whole_file(const std::filesystem::path& target, std::string_view bytes);

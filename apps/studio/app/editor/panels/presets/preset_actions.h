@@ -1,6 +1,7 @@
 #pragma once
-// What the presets dialog does when the user confirms it, on the interface thread: save the
-// open project's look as a new preset, rename a preset or delete one. Success sets the editor's
+// What the presets dialog does when the user confirms it: save the open project's look as a new
+// preset, rename a preset or delete one. The interface thread checks the name and hands the
+// files to the disk writer; the dialog stays until the writer is done. Success sets the editor's
 // status; failure is the text shown under the name field.
 
 #include "app/editor/panels/presets/preset_dialog_state.h"
@@ -25,8 +26,15 @@ namespace vorelle::presets {
 vl::Result<std::string, vl_project::Error> new_preset_description(const vl_project::Config& config,
                                                                   std::string_view name);
 
-// The dialog's action for its mode. True when it succeeded; otherwise `state.error` says why.
-bool confirm_preset_dialog(const editor::EditorView& view, PresetDialog& state);
+// The dialog's action for its mode: handed to the disk writer (`state.writing`), or refused with
+// `state.error` saying why. Nothing while an action is being written: the dialog closes when
+// preset_dialog_written() sees the write end well.
+void confirm_preset_dialog(const editor::EditorView& view, PresetDialog& state);
+// Each frame of the open dialog: true when its action ended well (the status says it), and
+// the failure in `state.error` when it did not.
+bool preset_dialog_written(const editor::EditorView& view, PresetDialog& state);
+// The dialog closes while its action is being written: its end is told in the status line.
+void preset_written_after_close(const editor::EditorView& view, PresetDialog& state);
 
 // The name a folder's preset goes by in the delete question: its file stem (empty for a path
 // without a final name).

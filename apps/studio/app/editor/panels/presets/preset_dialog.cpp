@@ -85,8 +85,11 @@ void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter,
   const bool cancel = cancel_button.clicked || (enter && deletes);
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(width, kButtonHeight));
-  if (confirm || (enter && !deletes)) {
-    if (confirm_preset_dialog(view, state)) close = true;
+  // The frame that sees the confirmed action end closes the dialog or shows why not.
+  if (preset_dialog_written(view, state)) {
+    close = true;
+  } else if (confirm || (enter && !deletes)) {
+    confirm_preset_dialog(view, state);
   } else if (cancel || escape) {
     close = true;
   }
@@ -146,6 +149,7 @@ bool preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::
     close = close || (modal.should_close() && !escape);
   }
   if (!close) dialog = std::move(state);  // replaces whatever the slot holds by now
+  else preset_written_after_close(view, state);
   return quits;
 }
 

@@ -99,7 +99,7 @@ RowClick preset_row(ui::Context& ctx, const editor::EditorView& view, const std:
 }
 
 void open_dialog(std::optional<PresetDialog>& dialog, PresetDialogMode mode, std::string name) {
-  dialog = PresetDialog{std::move(mode), std::move(name), std::nullopt, false};
+  dialog = PresetDialog{std::move(mode), std::move(name), std::nullopt, false, std::nullopt};
 }
 
 }  // namespace
@@ -168,12 +168,17 @@ void ask_new_preset_name(const editor::EditorView& view, std::optional<PresetDia
   open_dialog(dialog, SaveAsPreset{}, proposed_preset_name(view.wall_clock()));
 }
 
-void open_presets_folder() {
+void open_presets_folder(const editor::EditorView& view) {
   const std::optional<fs::path> folder = preset::presets_dir();
   if (!folder) return;
-  std::error_code ec;
-  fs::create_directories(*folder, ec);  // a folder that could not be made shows as not opening
-  widgets::open_path(*folder);
+  // Made by the disk writer; the desktop opens it once that is done.
+  const ui::DiskWriter::Handle handle =
+      ui::disk_writer().submit("presets folder " + folder->string(), [folder = *folder]() -> std::optional<std::string> {
+        std::error_code ec;
+        fs::create_directories(folder, ec);  // a folder that could not be made shows as not opening
+        return std::nullopt;
+      });
+  view.actions.when_written(handle, [folder = *folder](const std::optional<std::string>&) { widgets::open_path(folder); });
 }
 
 void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
@@ -197,7 +202,7 @@ void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optiona
   if (marked_menu_item(view, "Save project as template")) save_project_as_template(view);
   if (ImGui::IsItemHovered()) widgets::tooltip_text(kTemplateHover);
   if (marked_menu_item(view, "Save preset as\u2026")) ask_new_preset_name(view, dialog);
-  if (marked_menu_item(view, "Open presets folder")) open_presets_folder();
+  if (marked_menu_item(view, "Open presets folder")) open_presets_folder(view);
   ImGui::PopStyleVar();
 }
 

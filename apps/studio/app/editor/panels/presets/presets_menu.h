@@ -43,8 +43,8 @@ void apply_preset(const editor::EditorView& view, const vl_project::preset::Pres
 void save_project_as_template(const editor::EditorView& view);
 // Opens the dialog that saves the look as a new preset, with the name of the time.
 void ask_new_preset_name(const editor::EditorView& view, std::optional<PresetDialog>& dialog);
-// Creates the presets folder when missing and opens it with the desktop.
-void open_presets_folder();
+// Creates the presets folder when missing (in the disk writer) and then opens it with the desktop.
+void open_presets_folder(const editor::EditorView& view);
 
 // Fills the top bar's open "Presets" menu; its rows open the presets dialog in `dialog`.
 void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog);

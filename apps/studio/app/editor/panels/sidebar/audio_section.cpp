@@ -11,6 +11,8 @@
 #include "app/editor/recorded_audio.h"
 #include "ui/clipboard.h"
 #include "ui/dialogs.h"
+#include "ui/disk_writer.h"
+#include "vl_core/replace_file.h"
 #include "vl_core/unicode.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_json/object_ops.h"
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace vorelle::sidebar {
 namespace {
@@ -235,14 +238,26 @@ void source_strip(ui::Context& ctx, const EditorView& v, MusicPanelState& m) {
   if (picked) m.source = static_cast<MusicSource>(*picked);
 }
 
-std::optional<std::string> add_background_audio(const EditorView& v, const fs::path& assets) {
-  if (v.dialogs == nullptr) return std::nullopt;
+void apply_choice(const EditorView& v, const MusicTarget& t, const std::string& chosen);
+
+// The picked file is copied by the disk writer; the track is chosen, for the target of the
+// click, in the frame that sees the copy in place.
+void add_background_audio(const EditorView& v, const fs::path& assets, const MusicTarget& t) {
+  if (v.dialogs == nullptr) return;
   ui::DialogRequest request;
   request.title = "Add background audio";
   request.filters = {{"Audio", {"mp3", "m4a", "wav", "aac", "mp4"}}};
   const auto picked = v.dialogs->ask(request);
-  if (!picked) return std::nullopt;
-  return copy_into_assets(*picked, assets);
+  if (!picked) return;
+  auto name = std::make_shared<std::optional<std::string>>();
+  const ui::DiskWriter::Handle handle =
+      ui::disk_writer().submit((assets / picked->filename()).string(), [picked = *picked, assets, name]() -> std::optional<std::string> {
+        *name = copy_into_assets(picked, assets);
+        return std::nullopt;
+      });
+  v.actions.when_written(handle, [v, t, name](const std::optional<std::string>&) {
+    if (*name) apply_choice(v, t, **name);
+  });
 }
 
 void library_block(ui::Context& ctx, const EditorView& v, AudioSectionState& st, const MusicTarget& t,
@@ -277,8 +292,7 @@ void library_block(ui::Context& ctx, const EditorView& v, AudioSectionState& st,
   st.music.recent = library.recent;
   const ui::Response add = widgets::secondary_button(ctx, "Add background audio\u2026");
   mark_last(v, "Add background audio");
-  if (add.clicked)
-    if (auto name = add_background_audio(v, assets)) chosen = std::move(name);
+  if (add.clicked) add_background_audio(v, assets, t);
 }
 
 // A chosen track: stored for all the music or the selected part, heard at once from where its
@@ -438,7 +452,7 @@ std::optional<std::string> copy_into_assets(const fs::path& picked, const fs::pa
     name = vl_services::download::unique_file_name(assets, picked.stem().string(),
                                                    picked.extension().string().substr(picked.has_extension() ? 1 : 0));
   }
-  if (!fs::copy_file(picked, assets / name, ec) || ec) return std::nullopt;
+  if (vl::copy_file_replacing(picked, assets / name)) return std::nullopt;
   return name;
 }
 

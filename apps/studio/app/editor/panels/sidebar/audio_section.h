@@ -35,7 +35,8 @@ std::string folder_heading(std::string_view folder);
 
 // Copies `picked` into `assets` (made when missing): under its own name, or under a free name
 // when a different file already has it; a file of equal content is used as it is. The name in
-// the assets folder, or none when the copy failed.
+// the assets folder, or none when the copy failed. The disk writer's: it reads both files and
+// writes one (a temporary beside it, then renamed).
 std::optional<std::string> copy_into_assets(const std::filesystem::path& picked, const std::filesystem::path& assets);
 
 }  // namespace vorelle::sidebar

@@ -4,6 +4,7 @@
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/controls.h"
+#include "app/editor/panels/sidebar/asset_copy.h"
 #include "app/editor/panels/sidebar/background_pieces.h"
 #include "app/editor/panels/sidebar/colour_row.h"
 #include "app/editor/panels/sidebar/photo_panel.h"
@@ -14,7 +15,6 @@
 #include <imgui.h>
 
 #include <filesystem>
-#include <system_error>
 
 namespace vorelle::sidebar {
 namespace {
@@ -66,11 +66,8 @@ void image_tab(ui::Context& ctx, const editor::EditorView& view) {
   if (!picked) return;
   const std::string name = picked->filename().string();
   if (name.empty()) return;
-  const fs::path target = view.project_dir / "assets" / name;
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);  // a failure shows in the copy
-  if (!fs::copy_file(*picked, target, fs::copy_options::overwrite_existing, ec) || ec) return;
-  view.actions.set_background_image(name);
+  // The project names the image once the copy is in place; a failed copy changes nothing.
+  copy_into_package(view, *picked, view.project_dir / "assets" / name, [view, name] { view.actions.set_background_image(name); });
 }
 
 void unsplash_tab(ui::Context& ctx, const editor::EditorView& view) { unsplash::panel(ctx, view); }

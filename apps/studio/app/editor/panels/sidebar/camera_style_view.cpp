@@ -4,6 +4,7 @@
 
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/controls.h"
+#include "app/editor/panels/sidebar/asset_copy.h"
 #include "app/editor/panels/sidebar/grade_wheels.h"
 #include "app/editor/panels/sidebar/view_table.h"
 #include "app/editor/panels/sidebar/views.h"
@@ -109,12 +110,10 @@ void style_import_lut(ui::Context& ctx, const editor::EditorView& view) {
   request.filters = {{"3D LUT", {"cube", "CUBE"}}};
   const std::optional<fs::path> picked = view.dialogs->ask(request);
   if (!picked) return;
-  const fs::path dest = view.project_dir / "assets" / picked->filename();
-  std::error_code ec;
-  fs::create_directories(dest.parent_path(), ec);  // a failure shows in the copy
-  if (!fs::copy_file(*picked, dest, fs::copy_options::overwrite_existing, ec) || ec) return;
   const std::string name = picked->filename().string();
-  discrete_config_edit(view, [&name](Config& c) { c.camera.lut = name; });
+  // The look names the file once the copy is in place; a failed copy changes nothing.
+  copy_into_package(view, *picked, view.project_dir / "assets" / picked->filename(),
+                    [view, name] { discrete_config_edit(view, [&name](Config& c) { c.camera.lut = name; }); });
 }
 
 void style_wheels_row(ui::Context& ctx, const editor::EditorView& view) {

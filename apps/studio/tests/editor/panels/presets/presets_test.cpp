@@ -5,6 +5,7 @@
 #include "support/editor_frames.h"
 #include "support/kit_frames.h"
 #include "support/drawn_triangles.h"
+#include "support/held_disk_writer.h"
 #include "support/native_shot.h"
 #include "support/xvfb.h"
 #include "support/text_boxes.h"
@@ -13,6 +14,7 @@
 #include "app/editor/panels/presets/preset_dialog.h"
 #include "app/editor/panels/presets/presets_menu.h"
 #include "app/shell/app.h"
+#include "ui/disk_writer.h"
 #include "ui/modal.h"
 #include "ui/png.h"
 #include "ui/runner.h"
@@ -85,13 +87,18 @@ class PresetsHome : public ::testing::Test {
       p.config.crop.rect01 = {0.25, 0.125, 0.5, 0.5};
     });
   }
-  // Runs the dialog's confirmed action; the dialog's error, "" on success.
+  // Runs the dialog's confirmed action to its end; the dialog's error, "" on success.
   static std::string confirm(Editor& ed, PresetDialogMode mode, std::string name) {
-    DialogState d{std::move(mode), std::move(name), std::nullopt, false};
-    const bool ok = confirm_preset_dialog(ed.view(), d);
+    DialogState d{std::move(mode), std::move(name), std::nullopt, false, std::nullopt};
+    confirm_preset_dialog(ed.view(), d);
+    written();
+    const bool ok = preset_dialog_written(ed.view(), d);
     EXPECT_EQ(ok, !d.error.has_value());
+    EXPECT_FALSE(d.writing);
     return d.error.value_or("");
   }
+  // What was handed to the disk writer is on disk.
+  static void written() { EXPECT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60))); }
   static std::string status(const Editor& ed) { return ed.status ? ed.status->text : ""; }
 
   fs::path home_;
@@ -230,16 +237,18 @@ TEST_F(PresetDialog, KeysOfOneFrame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = "Keys " + std::to_string(n++);
-    DialogState state{SaveAsPreset{}, name, std::nullopt, false};
+    DialogState state{SaveAsPreset{}, name, std::nullopt, false, std::nullopt};
     DialogFrame f;
     f.run(*o, state);
     f.run(*o, state, c.keys);
+    written();
+    f.run(*o, state);  // the frame that sees the write end
     EXPECT_TRUE(state.focus_requested);
     EXPECT_EQ(fs::exists(presets() / (name + ".vorellepreset")), c.saved);
     EXPECT_EQ(f.close, c.closed);
   }
   // A failed attempt keeps the dialog open with the reason.
-  DialogState state{SaveAsPreset{}, " ", std::nullopt, false};
+  DialogState state{SaveAsPreset{}, " ", std::nullopt, false, std::nullopt};
   DialogFrame f;
   f.run(*o, state);
   f.run(*o, state, {ui::ev::Key{ui::key::Enter, true}});
@@ -253,7 +262,7 @@ TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
   vorelle::testing::KitFrames frames({800, 500});
   frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
   const auto open = [&](std::string name) {
-    o.panels->preset_dialog = DialogState{SaveAsPreset{}, std::move(name), std::nullopt, false};
+    o.panels->preset_dialog = DialogState{SaveAsPreset{}, std::move(name), std::nullopt, false, std::nullopt};
     frames.frame();
     frames.frame();
   };
@@ -285,6 +294,8 @@ TEST_F(PresetDialog, ShellKeepsTheDialogUntilItCloses) {
   EXPECT_TRUE(o.panels->preset_dialog);
 
   keys({ui::key::Enter});
+  written();
+  frames.frame();
   EXPECT_FALSE(o.panels->preset_dialog);
   EXPECT_TRUE(fs::exists(presets() / "Kept.vorellepreset" / "meta.json"));
   EXPECT_EQ(status(*o), "Saved preset Kept");
@@ -310,7 +321,7 @@ TEST_F(PresetDialog, DeleteIsADangerThatOnlyItsButtonConfirms) {
   vorelle::testing::KitFrames frames({800, 500});
   frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
   const auto open = [&] {
-    o.panels->preset_dialog = DialogState{DeletePreset{doomed}, "Doomed", std::nullopt, false};
+    o.panels->preset_dialog = DialogState{DeletePreset{doomed}, "Doomed", std::nullopt, false, std::nullopt};
     frames.frame();
     frames.frame();
   };
@@ -331,9 +342,91 @@ TEST_F(PresetDialog, DeleteIsADangerThatOnlyItsButtonConfirms) {
   EXPECT_TRUE(drawn_in(del, role::Danger)) << "Delete is not drawn as a danger";
   EXPECT_GT(cancel.min.x, del.max.x) << "Cancel is not right of Delete, where the other questions keep it";
   frames.click(o->controls.at("preset dialog Delete").center());
+  written();
+  frames.frame();
   EXPECT_FALSE(o.panels->preset_dialog);
   EXPECT_FALSE(fs::exists(doomed));
   EXPECT_EQ(status(*o), "Deleted preset Doomed");
+}
+
+// A disk that holds the writes holds none of the window: a confirmed dialog stays open, drawn
+// and answering, while the writer has its action, and the frame that sees the action end closes
+// it with the status. The presets folder is made by the writer too, opened once it is there.
+TEST_F(PresetDialog, TheDiskWriterDoesTheActionWhileTheDialogWaits) {
+  Opened o = editor("held");
+  ASSERT_TRUE(o.editor);
+  write_text(o.dir / "assets" / "logo.png", "png");
+  vorelle::testing::KitFrames frames({800, 500});
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
+  const fs::path look = presets() / "Look.vorellepreset", renamed = presets() / "Warm.vorellepreset";
+  const auto exists = [](const fs::path& p) { return fs::exists(p / "meta.json"); };
+  const struct {
+    const char* what;
+    PresetDialogMode mode;
+    const char* name;
+    const char* button;
+    fs::path gone, made;
+    std::string status;
+  } cases[] = {
+      {"save", SaveAsPreset{}, "Look", "Save", {}, look, "Saved preset Look"},
+      {"rename", RenamePreset{look}, "Warm", "Rename", look, renamed, "Renamed preset to Warm"},
+      {"delete", DeletePreset{renamed}, "Warm", "Delete", renamed, {}, "Deleted preset Warm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    o->status.reset();
+    {
+      vorelle::testing::HeldDiskWriter held;
+      o.panels->preset_dialog = DialogState{c.mode, c.name, std::nullopt, false, std::nullopt};
+      for (int i = 0; i < 4; ++i) frames.frame();  // the modal takes its size, then its place
+      const std::string button = std::string("preset dialog ") + c.button;
+      ASSERT_TRUE(o->controls.count(button));
+      frames.click(o->controls.at(button).center());
+      for (int i = 0; i < 5; ++i) frames.frame();
+      ASSERT_TRUE(o.panels->preset_dialog) << "the dialog closed before its action was written";
+      EXPECT_TRUE(o.panels->preset_dialog->writing);
+      EXPECT_FALSE(o->status);
+      if (!c.gone.empty()) {
+        EXPECT_TRUE(exists(c.gone)) << "written on the interface thread";
+      }
+      if (!c.made.empty()) {
+        EXPECT_FALSE(exists(c.made)) << "written on the interface thread";
+      }
+      frames.click(o->controls.at(button).center());  // a second confirm hands over nothing more
+    }
+    written();
+    frames.frame();
+    EXPECT_FALSE(o.panels->preset_dialog);
+    EXPECT_EQ(status(*o), c.status);
+    if (!c.gone.empty()) {
+      EXPECT_FALSE(fs::exists(c.gone));
+    }
+    if (!c.made.empty()) {
+      EXPECT_TRUE(exists(c.made));
+    }
+  }
+
+  // Cancelled while the disk holds its action: the action still ends, and the status says so.
+  {
+    vorelle::testing::HeldDiskWriter held;
+    o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Later", std::nullopt, false, std::nullopt};
+    for (int i = 0; i < 4; ++i) frames.frame();
+    frames.click(o->controls.at("preset dialog Save").center());
+    frames.click(o->controls.at("preset dialog Cancel").center());
+    EXPECT_FALSE(o.panels->preset_dialog);
+  }
+  editor::testing::written(*o);
+  EXPECT_TRUE(exists(presets() / "Later.vorellepreset"));
+  EXPECT_EQ(status(*o), "Saved preset Later");
+
+  fs::remove_all(presets());
+  {
+    vorelle::testing::HeldDiskWriter held;
+    open_presets_folder(o->view());
+    EXPECT_FALSE(fs::exists(presets())) << "made on the interface thread";
+  }
+  written();
+  EXPECT_TRUE(fs::is_directory(presets()));
 }
 
 TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
@@ -387,7 +480,7 @@ TEST_F(PresetsMenu, ProposesANameOfTheTime) {
   Opened o = editor("name");
   ASSERT_TRUE(o.editor);
   o->wall_clock = [] { return system_clock::time_point(seconds(1234500123)); };
-  o.panels->preset_dialog = DialogState{DeletePreset{"/x"}, "x", "old error", true};
+  o.panels->preset_dialog = DialogState{DeletePreset{"/x"}, "x", "old error", true, std::nullopt};
   ask_new_preset_name(o->view(), o.panels->preset_dialog);
   ASSERT_TRUE(o.panels->preset_dialog);
   EXPECT_TRUE(std::holds_alternative<SaveAsPreset>(o.panels->preset_dialog->mode));
@@ -395,7 +488,8 @@ TEST_F(PresetsMenu, ProposesANameOfTheTime) {
   EXPECT_FALSE(o.panels->preset_dialog->error);
   EXPECT_FALSE(o.panels->preset_dialog->focus_requested);
 
-  open_presets_folder();
+  open_presets_folder(o->view());
+  written();
   EXPECT_TRUE(fs::is_directory(presets()));
 }
 
@@ -580,6 +674,8 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
     for (char c : std::string("Flow look")) typed.push_back(ui::ev::Text{static_cast<char32_t>(c)});
     f.frame(std::move(typed));
     f.key(ui::key::Enter);
+    written();
+    f.frame();
     EXPECT_FALSE(o.panels->preset_dialog);
   }
   EXPECT_EQ(status(*o), "Saved preset Flow look");
@@ -663,7 +759,7 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
     presets_menu(ctx, o->view(), o.panels->preset_dialog);
     ImGui::End();
   });
-  o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false};
+  o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false, std::nullopt};
   shoot(shots / "save-preset-dialog.png", {640, 400}, [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); });
   ASSERT_TRUE(o.panels->preset_dialog);
   EXPECT_TRUE(o.panels->preset_dialog->focus_requested);

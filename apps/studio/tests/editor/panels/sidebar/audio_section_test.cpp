@@ -4,6 +4,7 @@
 // "Add background audio…", and the music panel's lists.
 #include "app/editor/panels/sidebar/audio_section.h"
 #include "app/editor/panels/sidebar/audio_section_state.h"
+#include "support/held_disk_writer.h"
 #include "support/view_frames.h"
 #include "scoped_env.h"
 #include "ui/dialogs.h"
@@ -252,7 +253,16 @@ TEST_F(AudioSection, AddedBackgroundAudioNeverReplacesAnotherFileOfTheSameName) 
   dialogs.answers = {root / "picked" / "song.mp3", root / "again" / "song.mp3"};
   o->dialogs = &dialogs;
   ViewFrames v(*o, SidebarSection::Audio);
-  v.click("Add background audio");
+  {
+    // A disk that holds the copy holds none of the window, and the music names the file only
+    // once it is in place.
+    vorelle::testing::HeldDiskWriter held;
+    v.click("Add background audio");
+    for (int i = 0; i < 3; ++i) v.frame();
+    EXPECT_FALSE(fs::exists(o.dir / "assets" / "song 2.mp3")) << "copied on the interface thread";
+    EXPECT_EQ(o->project().config.audio.background_audio_file_name, "lofi/Morning.mp3");
+  }
+  written(*o);
   EXPECT_EQ(o->project().config.audio.background_audio_file_name, "song 2.mp3");
   std::ifstream first(o.dir / "assets" / "song.mp3"), second(o.dir / "assets" / "song 2.mp3");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "the first song");
@@ -260,6 +270,7 @@ TEST_F(AudioSection, AddedBackgroundAudioNeverReplacesAnotherFileOfTheSameName) 
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].filters[0].extensions, (std::vector<std::string>{"mp3", "m4a", "wav", "aac", "mp4"}));
   v.click("Add background audio");  // the same content is used where it lies
+  written(*o);
   EXPECT_EQ(o->project().config.audio.background_audio_file_name, "song.mp3");
   EXPECT_FALSE(fs::exists(o.dir / "assets" / "song 3.mp3"));
 }

@@ -8,6 +8,7 @@
 #include "app/editor/panels/sidebar/random_color.h"
 #include "app/editor/panels/sidebar/speed_chips.h"
 #include "support/library_hosts.h"
+#include "support/held_disk_writer.h"
 #include "support/view_frames.h"
 #include "ui/dialogs.h"
 #include "vl_json/object_ops.h"
@@ -354,7 +355,17 @@ TEST_F(BackgroundSection, AChosenImageIsCopiedIntoTheAssetsOverAnEarlierCopy) {
   o->dialogs = &dialogs;
   ViewFrames v(*o, SidebarSection::General);
 
-  v.click("Choose image…");
+  {
+    // A disk that holds the copy holds none of the window, and the project names the image
+    // only once it is in place.
+    vorelle::testing::HeldDiskWriter held;
+    v.click("Choose image…");
+    for (int i = 0; i < 3; ++i) v.frame();
+    EXPECT_FALSE(fs::exists(o.dir / "assets" / "beach.png")) << "copied on the interface thread";
+    EXPECT_NE(background_of(o).image, vl_json::Value("beach.png"));
+    EXPECT_EQ(general_steps(o), 0u);
+  }
+  written(*o);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   ASSERT_EQ(dialogs.asked[0].filters.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].filters[0].name, "Image");
@@ -365,11 +376,14 @@ TEST_F(BackgroundSection, AChosenImageIsCopiedIntoTheAssetsOverAnEarlierCopy) {
   EXPECT_EQ(general_steps(o), 1u);
 
   v.click("Choose image…");  // cancelled
+  written(*o);
   EXPECT_EQ(general_steps(o), 1u);
   v.click("Choose image…");
+  written(*o);
   EXPECT_EQ(general_read_file(o.dir / "assets" / "beach.png"), "second");
   EXPECT_EQ(general_steps(o), 2u);
   v.click("Choose image…");  // a file that is not there: no copy, no change
+  written(*o);
   EXPECT_EQ(background_of(o).image, vl_json::Value("beach.png"));
   EXPECT_EQ(general_steps(o), 2u);
 }

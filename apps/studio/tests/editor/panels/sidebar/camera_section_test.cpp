@@ -3,6 +3,7 @@
 // master reset, the Look chips and the LUT import, and the face-tracking rows with and
 // without a detector.
 #include "app/editor/panels/sidebar/grade_wheels.h"
+#include "support/held_disk_writer.h"
 #include "support/view_frames.h"
 #include "ui/dialogs.h"
 #include "vl_json/object_ops.h"
@@ -218,7 +219,17 @@ TEST_F(CameraSection, ImportCopiesTheCubeOverAnOlderOneAndAFailedCopyChangesNoth
   dialogs.answers = {root / "picked" / "Film.cube", root / "picked" / "Missing.cube"};
   o->dialogs = &dialogs;
   ViewFrames v(*o, SidebarSection::CameraStyle);
-  v.click("Import .cube…");
+  {
+    // A disk that holds the copy holds none of the window, and the look names the file only
+    // once it is in place.
+    vorelle::testing::HeldDiskWriter held;
+    v.click("Import .cube…");
+    for (int i = 0; i < 3; ++i) v.frame();
+    EXPECT_EQ(cam_style_read(o.dir / "assets" / "Film.cube").find("new"), std::string::npos) << "copied on the interface thread";
+    EXPECT_FALSE(o->project().config.camera.lut);
+    EXPECT_EQ(steps(o), 0u);
+  }
+  written(*o);
   ASSERT_EQ(dialogs.asked.size(), 1u);
   ASSERT_EQ(dialogs.asked[0].filters.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].filters[0].name, "3D LUT");
@@ -230,6 +241,7 @@ TEST_F(CameraSection, ImportCopiesTheCubeOverAnOlderOneAndAFailedCopyChangesNoth
   EXPECT_TRUE(v.has("Look Film")) << "the imported name shows as a chip";
 
   v.click("Import .cube…");
+  written(*o);
   EXPECT_EQ(o->project().config.camera.lut, "Film.cube");
   EXPECT_EQ(steps(o), 1u);
 }
