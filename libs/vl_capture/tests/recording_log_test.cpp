@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -148,18 +149,26 @@ std::size_t numbered_until(const std::vector<std::string>& messages) {
   return at;
 }
 
+constexpr int kLines = 5000;  // more than the queue holds
+
+// A recording log on `disk` with "before" written, and the disk frozen after it.
+std::optional<RecordingLog> log_on_a_frozen_disk(testing::LoopDisk& disk) {
+  auto log = RecordingLog::open(disk.folder());
+  if (!log) return std::nullopt;
+  log->notice("Recorder", "before");
+  log->flush();
+  if (!disk.freeze()) return std::nullopt;
+  return std::move(*log);
+}
+
 // Lines logged while the disk is frozen return at once; once it thaws the file holds them in
 // order, those the full queue could not take counted in one line where they were lost.
 TEST(RecordingLog, LinesDuringAFrozenDiskReturnAtOnceAndLandInOrderAfterTheThaw) {
   auto disk = testing::LoopDisk::make(fresh_folder(), 32);
   if (!disk) GTEST_SKIP() << disk.error();
-  constexpr int kLines = 5000;  // more than the queue holds
   {
-    auto log = RecordingLog::open(disk->folder());
+    auto log = log_on_a_frozen_disk(*disk);
     ASSERT_TRUE(log);
-    log->notice("Recorder", "before");
-    log->flush();
-    ASSERT_TRUE(disk->freeze());
     std::mutex mutex;
     std::condition_variable cv;
     bool returned = false;
@@ -199,13 +208,9 @@ TEST(RecordingLog, LinesDuringAFrozenDiskReturnAtOnceAndLandInOrderAfterTheThaw)
 TEST(RecordingLog, LinesDroppedAtTheEndAreCountedAsTheLogCloses) {
   auto disk = testing::LoopDisk::make(fresh_folder(), 32);
   if (!disk) GTEST_SKIP() << disk.error();
-  constexpr int kLines = 5000;  // more than the queue holds
   {
-    auto log = RecordingLog::open(disk->folder());
+    auto log = log_on_a_frozen_disk(*disk);
     ASSERT_TRUE(log);
-    log->notice("Recorder", "before");
-    log->flush();
-    ASSERT_TRUE(disk->freeze());
     for (int i = 0; i < kLines; ++i) log->notice("Recorder", std::to_string(i));
     ASSERT_TRUE(disk->thaw());
   }

@@ -289,11 +289,13 @@ void the_full_disk_alert_takes_enter_and_ctrl_q(const std::string& display, cons
   EXPECT_TRUE(fs::is_directory(recent.front())) << recent.front();
 }
 
-// The same full disk, and the projects folder on a disk of its own that is full from the start:
-// the recording is finished and kept but its project cannot be made, and the alert over the
-// start bar says that the recording was kept and names its folder, which holds its files.
-TEST(RecordingOnScreen, TheAlertOfARecordingWithoutItsProjectNamesItsFolder) {
-  const fs::path base = fs::path(VL_TEST_TMP) / "recording-on-screen" / "no-project";
+// A home on a disk of its own, with the projects folder on a disk of its own that is full from
+// the start: the recording, ended by `end`, is finished and kept but its project cannot be made,
+// and the alert over the start bar names the folder the recording is in, which holds its files.
+// The log's line that begins with `told` is the alert's.
+void a_recording_without_its_project(const char* name, void (*end)(Program&, const fs::path&, const fs::path&),
+                                     const std::string& told) {
+  const fs::path base = fs::path(VL_TEST_TMP) / "recording-on-screen" / name;
   vl_platform::XvfbServer server("1440x900x24");
   if (!server.ok()) GTEST_SKIP() << "no Xvfb";
   const fs::path dir = base / "disk";
@@ -305,7 +307,7 @@ TEST(RecordingOnScreen, TheAlertOfARecordingWithoutItsProjectNamesItsFolder) {
   ASSERT_TRUE(projects_disk.mounted) << projects_disk.why;
   const testing::DiskFiller projects_filler(projects_disk.dir / "another program's file", 0, 0);
   Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
-  ASSERT_NO_FATAL_FAILURE(record_until_the_disk_fills(program, dir, base / "shots"));
+  ASSERT_NO_FATAL_FAILURE(end(program, dir, base / "shots"));
   vl::RgbaImage alert;
   const auto bar = program.at_rest(1200, alert, alert_shown);
   (void)ui::write_png(base / "shots" / "alert.png", alert);
@@ -316,53 +318,36 @@ TEST(RecordingOnScreen, TheAlertOfARecordingWithoutItsProjectNamesItsFolder) {
   ASSERT_EQ(entries(recordings_of(dir)), 1u) << log;
   const fs::path recording = fs::directory_iterator(recordings_of(dir))->path();
   EXPECT_GT(entries(recording), 1u) << "the recording's files are gone";
-  const std::string told = "The recording stopped: The disk is full: the recording stopped at ";
   const auto at = log.find(told);
   ASSERT_NE(at, std::string::npos) << log;
   const std::string line = log.substr(at, log.find('\n', at) - at);
-  EXPECT_NE(line.find("The recording is in the folder " + recording.string() + ", but its project could not be made: "),
+  EXPECT_NE(line.find("The recording is in the folder " + recording.string() +
+                      ", but its project could not be made: Could not create the project: "),
             std::string::npos)
       << line;
 }
 
-// The projects folder full from the start, and a recording finished by its Finish square: the
-// alert over the start bar names the folder the recording was kept in, as it does when the
-// recording ended by itself.
-TEST(RecordingOnScreen, AFinishedRecordingWithoutItsProjectIsToldWhereItIs) {
-  const fs::path base = fs::path(VL_TEST_TMP) / "recording-on-screen" / "finished-no-project";
-  vl_platform::XvfbServer server("1440x900x24");
-  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
-  const fs::path dir = base / "disk";
-  fs::remove_all(base / "shots");
-  fs::create_directories(base / "shots");
-  const testing::OwnDisk disk(dir, "60m");
-  if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
-  const testing::OwnDisk projects_disk(dir / "home" / "Vorelle Projects", "1m");
-  ASSERT_TRUE(projects_disk.mounted) << projects_disk.why;
-  const testing::DiskFiller projects_filler(projects_disk.dir / "another program's file", 0, 0);
-  Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
+// Two seconds of a Display recording, then a click on its Finish square.
+void finish_after_two_seconds(Program& program, const fs::path&, const fs::path& shots) {
   ASSERT_TRUE(program.ok());
   ASSERT_NO_FATAL_FAILURE(program.click_display());
-  ASSERT_NO_FATAL_FAILURE(program.wait_recording(base / "shots" / "recording.png"));
+  ASSERT_NO_FATAL_FAILURE(program.wait_recording(shots / "recording.png"));
   std::this_thread::sleep_for(2s);
   const auto controls = program.window(520);
   ASSERT_TRUE(controls);
   // The Finish square, 8 in from the bar's left end (with a microphone the bar is 269 wide).
   program.click_at(controls->bounds.x + 260 - 134 + 8 + 14, controls->bounds.y + 78);
-  vl::RgbaImage alert;
-  const auto bar = program.at_rest(1200, alert, alert_shown);
-  (void)ui::write_png(base / "shots" / "alert.png", alert);
-  ASSERT_TRUE(bar) << "no alert over the start bar";
-  ::kill(program.child().pid(), SIGTERM);
-  ASSERT_TRUE(program.ended_within(kEndsWithin)) << "the program did not quit";
-  const std::string log = program.child().take_stderr();
-  ASSERT_EQ(entries(recordings_of(dir)), 1u) << log;
-  const fs::path recording = fs::directory_iterator(recordings_of(dir))->path();
-  EXPECT_GT(entries(recording), 1u) << "the recording's files are gone";
-  EXPECT_NE(log.find("The recording stopped: The recording is in the folder " + recording.string() +
-                     ", but its project could not be made: Could not create the project: "),
-            std::string::npos)
-      << log;
+}
+
+// The recording's disk filled while it records: the alert tells what each track kept, then where.
+TEST(RecordingOnScreen, TheAlertOfARecordingWithoutItsProjectNamesItsFolder) {
+  a_recording_without_its_project("no-project", record_until_the_disk_fills,
+                                  "The recording stopped: The disk is full: the recording stopped at ");
+}
+
+// A recording the user finished is told where it is, as one that ended by itself.
+TEST(RecordingOnScreen, AFinishedRecordingWithoutItsProjectIsToldWhereItIs) {
+  a_recording_without_its_project("finished-no-project", finish_after_two_seconds, "The recording stopped: ");
 }
 
 // The process `root` and every process under it, as listed now.
