@@ -192,10 +192,17 @@ vl::Result<void, Error> delete_preset(Preset preset) {
 }
 
 vl::Result<void, Error> copy_preset_assets(const Preset& preset, Config& config, const fs::path& package_folder) {
+  apply_preset_config(preset, config);
+  return copy_preset_files(preset, package_folder);
+}
+
+void apply_preset_config(const Preset& preset, Config& config) {
   CropConfig crop = std::move(config.crop);
   config = preset.description.project_config.clone();
   config.crop = std::move(crop);
+}
 
+vl::Result<void, Error> copy_preset_files(const Preset& preset, const fs::path& package_folder) {
   const fs::path source = preset.folder / "assets";
   std::error_code ec;
   if (!fs::is_directory(source, ec)) return {};

@@ -80,6 +80,10 @@ vl::Result<void, Error> delete_preset(Preset preset);
 // are not). The first file that does not copy is the error; the configuration stays applied.
 vl::Result<void, Error> copy_preset_assets(const Preset& preset, Config& config,
                                            const std::filesystem::path& package_folder);
+// Its two halves: the configuration, and the files (for a caller that copies them elsewhere
+// first, a writer off its own thread, and applies the look that names them after).
+void apply_preset_config(const Preset& preset, Config& config);
+vl::Result<void, Error> copy_preset_files(const Preset& preset, const std::filesystem::path& package_folder);
 // Copies every entry of `from` that is not a folder into `to` under its own name, replacing
 // what is there; the first failure (listing, or one file) is the error, at that path.
 vl::Result<void, Error> copy_files_flat(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -125,12 +125,22 @@ void apply_preset(const editor::EditorView& view, const preset::Preset& p) {
     editor::set_failure_status(view, "Preset " + name + " was not applied: " + unreadable.fmt());
     return;
   }
-  view.snapshot_step();
-  auto applied = preset::copy_preset_assets(p, view.project().config, view.session.package.folder);
-  view.project_changed();
-  // The look stays applied (one undo step takes it back); the missing files are said.
-  view.set_status(applied ? "Applied preset " + name
-                        : "Applied preset " + name + " but its assets could not be copied: " + applied.error().fmt());
+  // The files are copied by the disk writer, and the look that names them follows their end. It
+  // is applied even when some did not copy (one undo step takes it back); the missing files are
+  // said.
+  const ui::DiskWriter::Handle handle = ui::disk_writer().submit(
+      "preset assets " + view.session.package.folder.string(),
+      [p, folder = view.session.package.folder]() -> std::optional<std::string> {
+        if (auto copied = preset::copy_preset_files(p, folder); !copied) return copied.error().fmt();
+        return std::nullopt;
+      });
+  view.actions.when_written(handle, [view, p, name](const std::optional<std::string>& error) {
+    view.snapshot_step();
+    preset::apply_preset_config(p, view.project().config);
+    view.project_changed();
+    view.set_status(error ? "Applied preset " + name + " but its assets could not be copied: " + *error
+                          : "Applied preset " + name);
+  });
 }
 
 void save_project_as_template(const editor::EditorView& view) {

@@ -443,7 +443,14 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   });
   ASSERT_TRUE(o.editor);
   const vl_project::Config before = o->project().config;
-  apply_preset(o->view(), listed[0]);
+  {
+    // The files are copied off the interface thread, and the look that names them follows.
+    vorelle::testing::HeldDiskWriter held;
+    apply_preset(o->view(), listed[0]);
+    EXPECT_FALSE(fs::exists(o.dir / "assets" / "logo.png")) << "copied on the interface thread";
+    EXPECT_EQ(o->project().config, before) << "the look came before its files";
+  }
+  editor::testing::written(*o);
   EXPECT_EQ(status(*o), "Applied preset Big cursor");
   EXPECT_EQ(o->project().config.cursor.size, 99);
   EXPECT_EQ(o->project().config.crop, before.crop);
@@ -457,6 +464,7 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   fs::remove_all(o.dir / "assets");
   write_text(o.dir / "assets", "a file");
   apply_preset(o->view(), listed[0]);
+  editor::testing::written(*o);
   EXPECT_TRUE(status(*o).starts_with("Applied preset Big cursor but its assets could not be copied: I/O error at " +
                                      (o.dir / "assets").string() + ": "))
       << status(*o);
@@ -697,6 +705,7 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
     ASSERT_TRUE(f.has("preset Flow look"));
     f.click("preset Flow look");
   }
+  editor::testing::written(*other);
   EXPECT_EQ(status(*other), "Applied preset Flow look");
   EXPECT_EQ(other->project().config.cursor.size, 77);
   EXPECT_EQ(other->project().config.styles.background.color, "#204060");
