@@ -62,12 +62,18 @@ std::optional<Playhead> find_playhead(const vl::RgbaImage& img) {
   return best;
 }
 
-// The thread of /proc/<pid>/task/<tid> sleeps on the disk.
+// The thread of /proc/<pid>/task/<tid> sleeps on the frozen disk: in an uninterruptible wait,
+// and where the kernel tells, on the freeze's own lock, which every write to a frozen file
+// system takes. Any thread of a busy machine short of memory sleeps so for a moment when a page
+// of its program is read back in from the system's disk; that is not the frozen one.
 bool thread_waits_on_disk(const fs::path& task) {
   std::ifstream in(task / "stat");
   const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const auto close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'D';
+  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'D') return false;
+  std::ifstream wchan_in(task / "wchan");
+  const std::string wchan{std::istreambuf_iterator<char>(wchan_in), std::istreambuf_iterator<char>()};
+  return wchan.empty() || wchan == "percpu_rwsem_wait";  // "0": it woke meanwhile
 }
 
 // A thread of the program sleeps on the disk: a write the frozen disk holds.

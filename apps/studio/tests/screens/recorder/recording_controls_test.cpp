@@ -603,14 +603,18 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 struct EndedByItself {
   fs::path package;
   std::string notice;
-  std::chrono::steady_clock::time_point seen;  // the start of the frame that ended it
+  // The start of the frame in which it stopped recording; the finish, on a thread of its own,
+  // takes what the machine's pace gives it after that.
+  std::chrono::steady_clock::time_point noticed;
 };
 std::optional<EndedByItself> frames_until_it_ends(ControlsFrames& f) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  auto seen = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> noticed;
   while (f.ended_with<outcome::Continue>() && std::chrono::steady_clock::now() < until) {
-    seen = std::chrono::steady_clock::now();
+    const auto frame_start = std::chrono::steady_clock::now();
     f.frames.frame();
+    const bool recording = f.ended_with<outcome::Continue>() && std::holds_alternative<phase::Recording>(f.screen->phase);
+    if (!recording && !noticed) noticed = frame_start;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const auto* finished = std::get_if<outcome::Finished>(&f.outcome);
@@ -625,7 +629,7 @@ std::optional<EndedByItself> frames_until_it_ends(ControlsFrames& f) {
       EXPECT_EQ(opened->recording->sessions.size(), 1u);
     }
   }
-  return EndedByItself{finished->package, finished->notice.value_or(""), seen};
+  return EndedByItself{finished->package, finished->notice.value_or(""), noticed.value_or(until)};
 }
 
 // The length of a media file as ffprobe reads it, in seconds; -1 when it cannot be read.
@@ -831,9 +835,9 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   const bool gone = vl_capture::testing::process_gone(display[0]);
   if (!gone) ::kill(display[0], SIGKILL);
   ASSERT_TRUE(ended) << "the hang was never noticed";
-  EXPECT_LT(ended->seen - hung, std::chrono::seconds(3) + kStartTimes * start_took)
+  EXPECT_LT(ended->noticed - hung, std::chrono::seconds(3) + kStartTimes * start_took)
       << "the hang was noticed that long after it began, with the start " << seconds(start_took) << " s";
-  std::printf("the hung display recorder was noticed %.2f s after its hang, the start took %.2f s\n", seconds(ended->seen - hung),
+  std::printf("the hung display recorder was noticed %.2f s after its hang, the start took %.2f s\n", seconds(ended->noticed - hung),
               seconds(start_took));
   EXPECT_TRUE(ended->notice.starts_with("The display recorder failed (ffmpeg was stopped)"))
       << ended->notice;
@@ -954,10 +958,10 @@ TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
   const auto killed = std::chrono::steady_clock::now();
   auto ended = frames_until_it_ends(f);
   ASSERT_TRUE(ended) << "the capture's end was never noticed";
-  EXPECT_LT(ended->seen - killed, std::chrono::seconds(1) + kStartTimes * start_took)
+  EXPECT_LT(ended->noticed - killed, std::chrono::seconds(1) + kStartTimes * start_took)
       << "the capture's end was noticed that long after, with the start " << seconds(start_took) << " s";
   std::printf("the camera's dead capture was noticed %.2f s after its death, the start took %.2f s\n",
-              seconds(ended->seen - killed), seconds(start_took));
+              seconds(ended->noticed - killed), seconds(start_took));
   EXPECT_TRUE(ended->notice.starts_with("The camera recorder failed (its capture ended: ffmpeg exited with exit code: 137"))
       << ended->notice;
   EXPECT_TRUE(vl_capture::testing::process_gone(capture[0])) << "the capture was not reaped";
@@ -967,7 +971,7 @@ TEST_F(LiveRecording, ACameraWhoseCaptureDiesStopsTheRecordingWithinTheSecond) {
   ASSERT_TRUE(session) << session.error().text();
   ASSERT_EQ(session->media.camera_files.size(), 1u);
   const double camera_s = media_seconds(session->media.camera_files[0]);
-  const double noticed_s = killed_ms / 1000 + seconds(ended->seen - killed);
+  const double noticed_s = killed_ms / 1000 + seconds(ended->noticed - killed);
   EXPECT_GT(camera_s, killed_ms / 1000 - 0.2) << "the camera's video before the kill was lost";
   EXPECT_LT(camera_s, noticed_s + 0.2) << "the camera's video goes on past the session's end, at " << noticed_s << " s";
 }
