@@ -31,8 +31,10 @@ fitting() {
   (( held >= 1 )) || held=1
   echo $(( $1 < held ? $1 : held ))
 }
-# A sanitized test takes several times the memory of a plain one: about 1.5 GB each.
-asan_jobs=$(fitting "$jobs" 1500000)
+# A sanitized test takes several times the memory of a plain one: about 1.5 GB each. Sized again
+# when they start, as the main tests are.
+size_asan_jobs() { asan_jobs=$(fitting "$jobs" 1500000); }
+size_asan_jobs
 # The main tests wait on real time for about a quarter of theirs (recordings, sound servers, the
 # programs they start): two at a time per job keep the cores busy, at about 1 GB each at most.
 # Sized again when they start: other runs on the machine may hold memory by then.
@@ -222,6 +224,8 @@ phases_run+=("main: whole (the build and every test)")
 clean_main
 phase configure-sanitize configure_asan
 phase build-sanitize-base build_asan_base
+size_asan_jobs
+echo "== sanitized tests $asan_jobs at once"
 phase sanitize sanitize_sized
 phase fuzz fuzz_all
 
