@@ -25,6 +25,13 @@ struct LogWriter::State {
   int fd = -1;
   DroppedLine dropped_line;
 
+  // The count of the lines dropped since the last one queued, as a line of its own. Under the lock.
+  void queue_dropped_count() {
+    queue.push_back(dropped_line(dropped));
+    ++pushed;
+    dropped = 0;
+  }
+
   void append(std::string_view rest) const {
     while (!rest.empty()) {
       const ssize_t n = ::write(fd, rest.data(), rest.size());
@@ -64,9 +71,7 @@ LogWriter::~LogWriter() {
     State& s = *state_;
     std::lock_guard lock(s.mutex);
     if (s.dropped > 0) {
-      s.queue.push_back(s.dropped_line(s.dropped));
-      ++s.pushed;
-      s.dropped = 0;
+      s.queue_dropped_count();
       s.wake.notify_one();
     }
   }
@@ -84,11 +89,7 @@ void LogWriter::push(std::string line) {
     ++s.dropped;
     return;
   }
-  if (note) {
-    s.queue.push_back(s.dropped_line(s.dropped));
-    ++s.pushed;
-    s.dropped = 0;
-  }
+  if (note) s.queue_dropped_count();
   s.queue.push_back(std::move(line));
   ++s.pushed;
   s.wake.notify_one();

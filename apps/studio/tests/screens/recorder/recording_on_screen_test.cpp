@@ -109,6 +109,11 @@ class Program {
       return testing::bar_items(img, w.bounds.height - 41).size() >= 10;
     });
   }
+  // The Finish square of the recording's controls, 8 in from the bar's left end (with a
+  // microphone the bar is 269 wide).
+  void click_finish(const vl_platform::TopLevelWindow& controls) const {
+    click_at(controls.bounds.x + 260 - 134 + 8 + 14, controls.bounds.y + 78);
+  }
   void click_at(int x, int y) const {
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3", "mousedown", "1", "sleep", "0.3",
              "mouseup", "1"});
@@ -335,8 +340,7 @@ void finish_after_two_seconds(Program& program, const fs::path&, const fs::path&
   std::this_thread::sleep_for(2s);
   const auto controls = program.window(520);
   ASSERT_TRUE(controls);
-  // The Finish square, 8 in from the bar's left end (with a microphone the bar is 269 wide).
-  program.click_at(controls->bounds.x + 260 - 134 + 8 + 14, controls->bounds.y + 78);
+  program.click_finish(*controls);
 }
 
 // The recording's disk filled while it records: the alert tells what each track kept, then where.
@@ -390,8 +394,7 @@ void the_finish_on_a_slowed_machine_shows_its_progress(const std::string& displa
   const auto controls = program.window(520);
   ASSERT_TRUE(controls);
   for (pid_t pid : tree_of(program.child().pid())) (void)group->hold(pid);
-  // The Finish square, 8 in from the bar's left end (with a microphone the bar is 269 wide).
-  program.click_at(controls->bounds.x + 260 - 134 + 8 + 14, controls->bounds.y + 78);
+  program.click_finish(*controls);
   bool told = false;
   vl::RgbaImage last;
   const auto started = std::chrono::steady_clock::now();
