@@ -1,7 +1,8 @@
 # Run by ctest as it reads a directory's tests (see vl_test_suites.cmake): writes, when the
 # program is newer than it, the list of the program's suites as CTest tests, and reads it.
 # Set by the caller: program, prefix, labels, timeout, working_directory, cmake_command, list_file,
-# locks_file (the suites that hold a lock, see vl_test_locks.cmake).
+# locks_file (the suites that hold a lock, see vl_test_locks.cmake), gate (what each suite starts
+# through, maybe nothing), include_file (the file that sets these).
 
 function(vl_write_suite_list)
   execute_process(COMMAND "${program}" --gtest_list_tests
@@ -29,6 +30,10 @@ function(vl_write_suite_list)
   endforeach()
   set(text "")
   set(listed "")
+  set(gate_words "")
+  foreach(word IN LISTS gate)
+    string(APPEND gate_words "[==[${word}]==] ")
+  endforeach()
   foreach(suite IN LISTS suites)
     if(count_${suite} EQUAL 0 OR suite MATCHES "^DISABLED_")
       continue()
@@ -45,7 +50,7 @@ function(vl_write_suite_list)
     string(APPEND listed "[==[${name}]==] ")
     # ctest starts the suites with most tests first while it has no times of its own for them.
     string(APPEND text
-      "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "add_test([==[${name}]==] ${gate_words}[==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_directory}]==] "
       "LABELS [==[${labels}]==] TIMEOUT ${timeout} COST ${count_${suite}}${lock})\n")
   endforeach()
@@ -57,7 +62,8 @@ endfunction()
 include("${locks_file}")
 if(NOT EXISTS "${program}")
   add_test("${prefix}.NOT_BUILT" "${prefix}_tests_NOT_BUILT")
-elseif(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR "${locks_file}" IS_NEWER_THAN "${list_file}")
+elseif(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR "${locks_file}" IS_NEWER_THAN "${list_file}"
+       OR "${include_file}" IS_NEWER_THAN "${list_file}")
   vl_write_suite_list()
 endif()
 if(EXISTS "${list_file}")
