@@ -35,7 +35,8 @@ std::size_t thread_count() {
 
 // The count once the threads that were stopped have gone: the kernel wakes a thread's joiner
 // before it takes the thread off the process's list, so a count taken right after the join
-// can still hold it. A thread left running stays, and the count with it.
+// can still hold it. A thread left running stays, and the count with it. A count taken before
+// may itself still hold such a thread of an earlier test: the checks are that no more remain.
 std::size_t threads_once_ended(std::size_t expected) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::size_t n = thread_count();
@@ -175,7 +176,7 @@ TEST(RecorderStart, FailureStopsWhatStartedAndRemovesTheFolder) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().fmt(), "capture: no " + c.failing);
     EXPECT_FALSE(fs::exists(o.output_dir));
-    EXPECT_EQ(threads_once_ended(threads_before), threads_before);
+    EXPECT_LE(threads_once_ended(threads_before), threads_before);
     std::vector<std::string> stops;
     for (const auto& e : world->journal) {
       if (e.ends_with(".stop")) stops.push_back(e);
@@ -445,7 +446,7 @@ TEST(RecorderSessions, ReleasingWhileRecordingEndsTheSessionAndStopsEverything) 
   r.recorder.reset();
   EXPECT_TRUE(r.world->called("display.end_session"));
   EXPECT_EQ(r.world->count("camera.stop"), 1);
-  EXPECT_EQ(threads_once_ended(threads_before), threads_before);
+  EXPECT_LE(threads_once_ended(threads_before), threads_before);
   const auto m = metadata_on_disk(r.folder);
   EXPECT_EQ(m.state, "partial");
   ASSERT_EQ(m.sessions.size(), 1u);

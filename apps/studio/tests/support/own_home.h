@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/disk_writer.h"
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -20,6 +23,9 @@ struct OwnHome {
       : dir(std::filesystem::path(VL_TEST_TMP) / group /
             ::testing::UnitTest::GetInstance()->current_test_info()->name()),
         saved_home_(std::getenv("HOME") ? std::getenv("HOME") : "") {
+    // The program's writer may still be writing into a folder of this name for the program of
+    // an earlier case (a test with a home for each): it is emptied once those writes end.
+    EXPECT_TRUE(ui::disk_writer().wait_idle(std::chrono::seconds(60)));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     setenv("HOME", (dir / "home").c_str(), 1);
