@@ -69,6 +69,12 @@ vl::Result<void, RecordingError> start_session(RecorderState& s) {
   s.log.notice(kRecorderComponent, "Session " + std::to_string(session) +
                                        " started. processTimeStartMs=" + log_number(process_start_ms) +
                                        " unixStartMs=" + log_number(unix_start_ms));
+  // Noted as it begins, ending where it starts: a program killed during the session leaves a
+  // folder that names its files, and the mend ends it where its video does (left_recordings.h).
+  RecordingInfo noted = s.info;
+  noted.sessions.push_back({session, process_start_ms, process_start_ms, unix_start_ms, unix_start_ms});
+  if (auto written = vl_recording::metadata::write_metadata(noted, folder, "partial"); !written)
+    s.log.warning(kRecorderComponent, "Could not note the session in the metadata: " + written.error().fmt());
   return {};
 }
 

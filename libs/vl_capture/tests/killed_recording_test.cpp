@@ -95,8 +95,9 @@ std::size_t whole_segments(const fs::path& playlist) {
 }
 
 // kill -9 of the recording's program 6 s in: no playlist is left empty, and the next recording's
-// start beside it removes its reserve and makes every track read to its last whole segment (the
-// folder stays "partial": no session of it was ended).
+// start beside it removes its reserve and makes every track read to its last whole segment. The
+// folder stays "partial", and the session the kill cut short, noted as it began, ends where its
+// screen's video does.
 TEST(KilledRecording, EveryTrackReadsToItsLastWholeSegment) {
   vl_platform::XvfbServer x{"320x240x24"};
   ASSERT_TRUE(x.ok());
@@ -141,6 +142,14 @@ TEST(KilledRecording, EveryTrackReadsToItsLastWholeSegment) {
     EXPECT_GE(whole, 2u);
     EXPECT_EQ(testing::listed_segment_seconds(playlist).size(), whole);
   }
+  auto metadata = vl_recording::load_recording_metadata(folder);
+  ASSERT_TRUE(metadata) << metadata.error().fmt();
+  EXPECT_EQ(metadata->state, "partial");
+  ASSERT_EQ(metadata->sessions.size(), 1u) << "the session under way is not in the metadata";
+  const std::optional<double> video_ms = vl_media::listed_length_ms(playlists[0]);
+  ASSERT_TRUE(video_ms);
+  EXPECT_EQ(metadata->sessions[0].duration_ms, *video_ms);
+  EXPECT_EQ(vl_recording::display_recorder(*metadata)->sessions.at(0).output_filename, "channel-1-display-0.m3u8");
   const fs::path microphone = folder / "channel-2-microphone-0.m4a";
   EXPECT_EQ(testing::read_errors(microphone), "");
   EXPECT_GT(testing::number(testing::probe(microphone), "duration"), 1.0);

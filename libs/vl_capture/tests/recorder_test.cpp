@@ -112,7 +112,11 @@ TEST(RecorderStart, OpensEverySourceAndSessionZeroInOrder) {
                                   "systemAudio.begin_session 1000"}));
   const auto m = metadata_on_disk(r.folder);
   EXPECT_EQ(m.state, "partial");
-  EXPECT_TRUE(m.sessions.empty());
+  // The session under way is noted with no length yet: a kill from now on leaves it named.
+  ASSERT_EQ(m.sessions.size(), 1u);
+  EXPECT_EQ(m.sessions[0].duration_ms, 0);
+  EXPECT_EQ(m.sessions[0].process_time_start_ms, 1000);
+  EXPECT_EQ(m.sessions[0].unix_start_ms, 1700000000000);
   EXPECT_NE(r.log_with("[Recorder] Recorder started. version=vorelle-test target=Display { display_id: 1 }").find("[Recorder] Recorder started. version=vorelle-test target=Display { display_id: 1 }"),
             std::string::npos);
   EXPECT_NE(r.log_with("[Recorder] Session 0 started. processTimeStartMs=1000 unixStartMs=1700000000000").find("[Recorder] Session 0 started. processTimeStartMs=1000 unixStartMs=1700000000000"),

@@ -235,6 +235,15 @@ vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo
                                                              const std::filesystem::path& folder,
                                                              std::string_view state) {
   RecordingMetadata metadata = metadata_record(info, state);
+  if (auto written = rewrite_metadata(metadata, folder); !written) return vl::Err(std::move(written).error());
+  if (!required_numbers_finite(metadata))
+    return vl::Err(RecordingError::json({"invalid type: unit value, expected f64"}));
+  optional_numbers_as_read(metadata);
+  return metadata;
+}
+
+vl::Result<void, RecordingError> rewrite_metadata(const RecordingMetadata& metadata,
+                                                  const std::filesystem::path& folder) {
   Value document = plain_value(metadata);
   drop_cursor_sessions(document);
   const std::string text = metadata_text(sort_json_keys(std::move(document)));
@@ -242,10 +251,7 @@ vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo
     const std::filesystem::path file = folder / name;
     if (auto ec = vl::replace_file(file, text)) return vl::Err(RecordingError::io_at(file, ec));
   }
-  if (!required_numbers_finite(metadata))
-    return vl::Err(RecordingError::json({"invalid type: unit value, expected f64"}));
-  optional_numbers_as_read(metadata);
-  return metadata;
+  return {};
 }
 
 }  // namespace vl_recording::metadata

@@ -41,4 +41,9 @@ vl::Result<RecordingMetadata, RecordingError> write_metadata(const RecordingInfo
                                                              const std::filesystem::path& folder,
                                                              std::string_view state);
 
+// Writes both files from `metadata` as read back from them, in the same layout (for a mend of a
+// folder its recorder left: no RecordingInfo is held any more).
+vl::Result<void, RecordingError> rewrite_metadata(const RecordingMetadata& metadata,
+                                                  const std::filesystem::path& folder);
+
 }  // namespace vl_recording::metadata
