@@ -7,6 +7,7 @@
 
 #include "vl_core/result.h"
 #include "vl_media/media_error.h"
+#include "vl_media/writer/partial_outputs.h"
 
 namespace vl_media::writer {
 
@@ -20,8 +21,5 @@ vl::Result<std::filesystem::path, MediaError> write_chapters_file(std::string_vi
 // folder left by processes that no longer run (killed, or crashed, before they could remove
 // theirs) are removed first.
 vl::Result<std::filesystem::path, MediaError> create_partial_output(const std::filesystem::path& output);
-
-// Removes every "<name>.vl-partial-<pid>-<n><ext>" file of `folder` whose process is gone.
-void remove_orphaned_partials(const std::filesystem::path& folder);
 
 }  // namespace vl_media::writer
