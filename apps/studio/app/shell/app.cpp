@@ -275,6 +275,8 @@ void App::update(ui::Context& ctx) {
       alert = std::string(recorder::kRecordingElsewhere);
     resize_window(ctx, screens::kBarWidth, window_height(bar_height_));
   }
+  // 8b. What a killed program left: after the look above, which its lock would answer.
+  kept_at_start_step();
   // 9. The current screen.
   ScreenOutcome screen = screen_step(ctx);
   if (auto* o = std::get_if<screens::screen::Opening>(&screen_)) receive(ctx, *o);
@@ -323,6 +325,15 @@ void App::update(ui::Context& ctx) {
   shape_step(ctx);
   // 20. The other program's recording stays in sight over this start bar while it is told of.
   if (alert && *alert == recorder::kRecordingElsewhere) keep_other_recording_above(ctx);
+}
+
+void App::kept_at_start_step() {
+  if (!std::exchange(kept_at_start_begun_, true)) kept_at_start_.start();
+  std::optional<KeptAtStart> kept = kept_at_start_.take();
+  if (!kept) return;
+  for (const std::filesystem::path& package : kept->packages) base::prefs::remember_recent(prefs_, package);
+  // Told as a recording that stopped by itself is: the alert stays until the user closes it.
+  for (const std::string& notice : kept->notices) alert = alert ? *alert + "\n" + notice : notice;
 }
 
 void App::watch(ui::Context& ctx) {

@@ -17,6 +17,7 @@
 #include "app/screens/start_action.h"
 #include "app/shell/drop.h"
 #include "app/shell/editor.h"
+#include "app/shell/kept_at_start.h"
 #include "app/shell/tray.h"
 #include "app/shell/window_shape.h"
 #include "ui/dialogs.h"
@@ -307,6 +308,10 @@ class App final : public ui::AppHooks {
   std::string dialog_text_;
   std::shared_ptr<vl_platform::Desktop> desktop_;
   std::optional<int> recording_elsewhere_;  // the process that records, found at the start
+  // The recordings a killed program left, made projects off the interface thread at the start.
+  KeepAtStart kept_at_start_;
+  bool kept_at_start_begun_ = false;
+  void kept_at_start_step();
   double restacked_at_ = -1;                // input time (s) of the last restack of its windows
   recorder::DiscoverDevices discover_devices_;
   std::function<void(std::uint64_t)> raise_window_;

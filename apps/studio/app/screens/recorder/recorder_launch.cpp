@@ -3,12 +3,12 @@
 #include "app/screens/recorder/controls_rules.h"
 #include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/launch_rules.h"
+#include "app/screens/recorder/recording_project.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/disk_room.h"
 #include "vl_capture/recorder_thread.h"
 #include "vl_capture/win.h"
 #include "vl_core/known_folders.h"
-#include "vl_session/create/new_project.h"
 #include "vl_session/preview_picture.h"
 
 #include <unistd.h>
@@ -119,13 +119,7 @@ HandedOff finish_into_project(FinishJob job, const FinishWork::Tell& tell) {
   tell({count, count, kProjectStep});
   double kept_ms = 0;
   for (const auto& session : finished->metadata.sessions) kept_ms += session.duration_ms;
-  vl_session::create::NewProjectOptions o;
-  o.name = launch::project_name(job.folder);
-  o.projects_dir = job.services.projects_dir();
-  o.markers = job.markers;
-  o.auto_zoom = true;
-  o.device_frame = false;
-  auto made = vl_session::create::new_project_from_recording(job.folder, std::move(o));
+  auto made = make_recording_project(job.folder, job.services.projects_dir(), job.markers);
   if (!made) {
     // The project's making moves the recording back where it was when it fails.
     std::error_code ec;

@@ -1120,3 +1120,83 @@ TEST_F(ManagedRecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) { expect_eac
 
 }  // namespace
 }  // namespace vorelle
+
+namespace vorelle {
+namespace {
+
+// kill -9 of the program during a Display recording with the camera and a microphone, or just
+// after its Finish (during the finish), then the program started again on the same home: at its
+// start the recording becomes a project, first on the recent cards, holding the session the
+// kill cut short, and the start screen tells what was kept. The recording stays "partial".
+TEST_F(RecordingRoad, ARecordingCutShortByAKillIsKeptAsAProjectAtTheNextStart) {
+  extra_env.push_back("VL_WIN_CAPTURE=lavfi");
+  for (const bool in_finish : {false, true}) [&] {
+    SCOPED_TRACE(in_finish ? "killed during the finish" : "killed during the recording");
+    start_over_empty();
+    start(true, true);
+    const std::optional<float> left = bar_left();
+    ASSERT_TRUE(left);
+    const ui::Vec2 chip{*left + 441, 84 + 720 - 41};  // the camera chip, its menu above it
+    click_at(chip.x, chip.y);
+    ASSERT_TRUE(wait_for([&] { return brightness({chip.x, chip.y - 61}) > 30; }, 20s)) << "no camera menu";
+    click_at(chip.x + 91, chip.y - 61);
+    ASSERT_TRUE(wait_for([&] {
+      const std::optional<float> wider = bar_left();
+      return wider && *wider < *left - 20;
+    }, 20s)) << "the camera was not chosen";
+    click_tile(0);
+    ASSERT_TRUE(wait_for([&] { return first_session_runs(); })) << "the first session never started";
+    const std::optional<fs::path> folder = entry_starting(recordings(), "Display ");
+    ASSERT_TRUE(folder);
+    // Some segments of each track are closed.
+    ASSERT_TRUE(wait_for([&] {
+      return fs::exists(*folder / "channel-1-display-0-0002.m4s") && fs::exists(*folder / "channel-3-camera-0-0002.m4s");
+    }, 60s)) << "no segments were closed";
+    const std::vector<ProcessSeen> children = descendants(program_pid());
+    if (in_finish) {
+      click_at(bar_button(kMicX0 + 14).x, bar_button(0).y);
+      std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_EQ(::kill(program_pid(), SIGKILL), 0);
+    ASSERT_TRUE(wait_for([&] { return program_exit().has_value(); }, 30s));
+    std::string running;
+    ASSERT_TRUE(wait_for([&] { return (running = still_running(children)).empty(); }, 30s)) << "still running:" << running;
+    if (entry_starting(projects(), "Display ")) {
+      ADD_FAILURE() << "the finish made its project before the kill: nothing was cut short";
+      return;
+    }
+
+    start(true, true);
+    const std::optional<fs::path> package = made_project("Display ");
+    ASSERT_TRUE(package) << "the recording left by the kill was not made a project";
+    EXPECT_FALSE(fs::exists(*folder)) << "the recording is still beside the others";
+    std::string log;
+    EXPECT_TRUE(wait_for([&] { return (log = read_text(dir / "program.log")).find("A recording cut short at 0:0") != std::string::npos; }, 30s))
+        << "no notice of what was kept: " << log;
+    ASSERT_TRUE(wait_for([&] {
+      const base::Prefs prefs = base::prefs::load_from(dir / "config" / "vorelle" / "prefs.json");
+      return !prefs.recent.empty() && base::same_path(prefs.recent.front(), *package);
+    }, 30s)) << "the project is not first on the recent cards";
+    std::this_thread::sleep_for(1s);
+    screenshot(in_finish ? "kept-after-a-kill-in-the-finish" : "kept-after-a-kill");
+
+    const fs::path recording = *package / "recording";
+    auto document = vl_recording::import::read_metadata_json(recording);
+    ASSERT_TRUE(document);
+    auto metadata = vl_recording::metadata::read_metadata(*document);
+    ASSERT_TRUE(metadata);
+    if (!in_finish) {
+      EXPECT_EQ(metadata->state, "partial");
+    }
+    ASSERT_EQ(metadata->sessions.size(), 1u) << read_text(recording / "metadata.json");
+    const double session_s = metadata->sessions[0].duration_ms / 1000;
+    EXPECT_GT(session_s, 1.0);
+    auto files = vl_recording::import::recording_files(*document);
+    ASSERT_TRUE(files && files->microphone) << read_text(recording / "metadata.json");
+    EXPECT_NEAR(media_seconds(recording / files->screen), session_s, 0.3) << "the video";
+    EXPECT_FALSE(fs::exists(recording / "finish-reserve"));
+  }();
+}
+
+}  // namespace
+}  // namespace vorelle
