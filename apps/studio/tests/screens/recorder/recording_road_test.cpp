@@ -1124,15 +1124,18 @@ TEST_F(ManagedRecordingRoad, AShapeGivesTheWindowsOwnAreaThatShape) { expect_eac
 namespace vorelle {
 namespace {
 
-// kill -9 of the program during a Display recording with the camera and a microphone, or just
-// after its Finish (during the finish), then the program started again on the same home: at its
-// start the recording becomes a project, first on the recent cards, holding the session the
-// kill cut short, and the start screen tells what was kept. The recording stays "partial".
+// kill -9 of the program during a Display recording with the camera and a microphone, or once
+// its finish has given back the reserve and written the folder but made no project (a kill in
+// the finish's last step; here the projects folder is a file, so the finish stops there), then
+// the program started again on the same home: at its start the recording becomes a project,
+// first on the recent cards, holding the session the kill cut short, and the start screen tells
+// what was kept. A recording killed during its session stays "partial".
 TEST_F(RecordingRoad, ARecordingCutShortByAKillIsKeptAsAProjectAtTheNextStart) {
   extra_env.push_back("VL_WIN_CAPTURE=lavfi");
   for (const bool in_finish : {false, true}) [&] {
-    SCOPED_TRACE(in_finish ? "killed during the finish" : "killed during the recording");
+    SCOPED_TRACE(in_finish ? "killed in the finish's last step" : "killed during the recording");
     start_over_empty();
+    if (in_finish) std::ofstream(projects()) << "not a folder";
     start(true, true);
     const std::optional<float> left = bar_left();
     ASSERT_TRUE(left);
@@ -1155,24 +1158,19 @@ TEST_F(RecordingRoad, ARecordingCutShortByAKillIsKeptAsAProjectAtTheNextStart) {
     const std::vector<ProcessSeen> children = descendants(program_pid());
     if (in_finish) {
       click_at(bar_button(kMicX0 + 14).x, bar_button(0).y);
-      std::this_thread::sleep_for(300ms);
+      ASSERT_TRUE(wait_for([&] { return read_text(dir / "program.log").find("Could not create the project") != std::string::npos; }))
+          << "the finish did not stop at the project";
     }
     ASSERT_EQ(::kill(program_pid(), SIGKILL), 0);
     ASSERT_TRUE(wait_for([&] { return program_exit().has_value(); }, 30s));
     std::string running;
     ASSERT_TRUE(wait_for([&] { return (running = still_running(children)).empty(); }, 30s)) << "still running:" << running;
-    if (entry_starting(projects(), "Display ")) {
-      ADD_FAILURE() << "the finish made its project before the kill: nothing was cut short";
-      return;
-    }
+    fs::remove(projects());
 
     start(true, true);
     const std::optional<fs::path> package = made_project("Display ");
     ASSERT_TRUE(package) << "the recording left by the kill was not made a project";
     EXPECT_FALSE(fs::exists(*folder)) << "the recording is still beside the others";
-    std::string log;
-    EXPECT_TRUE(wait_for([&] { return (log = read_text(dir / "program.log")).find("A recording cut short at 0:0") != std::string::npos; }, 30s))
-        << "no notice of what was kept: " << log;
     ASSERT_TRUE(wait_for([&] {
       const base::Prefs prefs = base::prefs::load_from(dir / "config" / "vorelle" / "prefs.json");
       return !prefs.recent.empty() && base::same_path(prefs.recent.front(), *package);
@@ -1195,6 +1193,14 @@ TEST_F(RecordingRoad, ARecordingCutShortByAKillIsKeptAsAProjectAtTheNextStart) {
     ASSERT_TRUE(files && files->microphone) << read_text(recording / "metadata.json");
     EXPECT_NEAR(media_seconds(recording / files->screen), session_s, 0.3) << "the video";
     EXPECT_FALSE(fs::exists(recording / "finish-reserve"));
+    // The notice names the recording and the time it holds.
+    const long kept_s = std::lround(session_s);
+    char at[48];
+    std::snprintf(at, sizeof at, "%ld:%02ld", kept_s / 60, kept_s % 60);
+    const std::string notice = "A recording cut short at " + std::string(at) + " was kept: " + folder->filename().string();
+    std::string log;
+    EXPECT_TRUE(wait_for([&] { return (log = read_text(dir / "program.log")).find(notice) != std::string::npos; }, 30s))
+        << "no notice \"" << notice << "\": " << log;
   }();
 }
 
