@@ -1129,7 +1129,8 @@ namespace {
 // the finish's last step; here the projects folder is a file, so the finish stops there), then
 // the program started again on the same home: at its start the recording becomes a project,
 // first on the recent cards, holding the session the kill cut short, and the start screen tells
-// what was kept. A recording killed during its session stays "partial".
+// what was kept; an export's partial file left beside the projects is gone. A recording killed
+// during its session stays "partial".
 TEST_F(RecordingRoad, ARecordingCutShortByAKillIsKeptAsAProjectAtTheNextStart) {
   extra_env.push_back("VL_WIN_CAPTURE=lavfi");
   for (const bool in_finish : {false, true}) [&] {
@@ -1166,11 +1167,19 @@ TEST_F(RecordingRoad, ARecordingCutShortByAKillIsKeptAsAProjectAtTheNextStart) {
     std::string running;
     ASSERT_TRUE(wait_for([&] { return (running = still_running(children)).empty(); }, 30s)) << "still running:" << running;
     fs::remove(projects());
+    // And an export's partial file, as a kill during it leaves it beside the projects.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    fs::create_directories(projects());
+    const fs::path partial = projects() / ("Demo.vl-partial-" + std::to_string(gone) + "-0.mp4");
+    std::ofstream(partial) << std::string(48, '\0');
 
     start(true, true);
     const std::optional<fs::path> package = made_project("Display ");
     ASSERT_TRUE(package) << "the recording left by the kill was not made a project";
     EXPECT_FALSE(fs::exists(*folder)) << "the recording is still beside the others";
+    EXPECT_FALSE(fs::exists(partial)) << "the export's partial file is still there";
     ASSERT_TRUE(wait_for([&] {
       const base::Prefs prefs = base::prefs::load_from(dir / "config" / "vorelle" / "prefs.json");
       return !prefs.recent.empty() && base::same_path(prefs.recent.front(), *package);
