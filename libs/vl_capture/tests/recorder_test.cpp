@@ -309,6 +309,12 @@ TEST(RecorderSessions, EndSessionTellsEveryRecorderEvenAfterAFailure) {
   // Resuming leaves Failed; with two failures both are logged and the first is returned.
   ASSERT_TRUE(r.recorder->start_session());
   EXPECT_EQ(r.recorder->status().state, State::Recording);
+  // The resumed session is noted on disk beside the ended one, with no length yet.
+  const auto resumed = metadata_on_disk(r.folder);
+  ASSERT_EQ(resumed.sessions.size(), 2u);
+  EXPECT_EQ(resumed.sessions[0].duration_ms, 4000);
+  EXPECT_EQ(resumed.sessions[1].duration_ms, 0);
+  EXPECT_EQ(resumed.sessions[1].process_time_start_ms, *r.recorder->running_session_start_ms());
   r.world->failing.emplace("microphone.end_session", RecordingError{RecordingError::Audio{"device lost"}});
   r.record_for(1000);
   ended = r.recorder->end_session();
