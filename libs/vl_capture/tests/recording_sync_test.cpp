@@ -245,8 +245,9 @@ TEST(RecordingSync, TonesAfterAStarvedReaderAreHeardWhereTheyWerePlayed) {
     EXPECT_GT(group->throttled(), 5) << "the group held nothing back";
     ASSERT_TRUE(testing::CpuCgroup::release_thread(readers[0]));
     clicks_before_release = target.clicks().size();
-    // The reader catches up with what the server kept, and the server's timing with the loss.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // From the first second after the release: the reader catches up with what the server kept
+    // at once, and the server's timing places what follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (int i = 0; i < 3; ++i) {
       click();
       std::this_thread::sleep_for(std::chrono::milliseconds(700));

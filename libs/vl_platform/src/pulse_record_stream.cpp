@@ -195,7 +195,12 @@ void PulseRecordStream::on_readable() {
     } else if (timing && pa_stream_get_latency(stream_, &latency, &negative) == 0) {
       const auto by = std::chrono::microseconds(latency);
       const auto at = now - std::chrono::microseconds(pa_timeval_age(&timing->timestamp));
-      first = negative ? at + by : at - by;
+      // The latency counts the update's trip to us as if the write index were that much older,
+      // but the update's timestamp is the server's own time of that index: the trip is taken
+      // back out. (An update that waited on a starved reader would put every fragment until the
+      // next one early by as long as it waited.)
+      const auto trip = std::chrono::microseconds(timing->transport_usec);
+      first = (negative ? at + by : at - by) + trip;
       // Past what followed on, the server's timing tells whether it dropped samples meanwhile:
       // then they were captured later than the count says, by more than the stamps' jitter.
       if (caught_up && next_captured_ && first - *next_captured_ > kLossBeyondJitter) after_loss_ = true;
