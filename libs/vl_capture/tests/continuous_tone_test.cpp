@@ -114,8 +114,9 @@ TEST(ContinuousTone, AMinuteOfToneOnBusyCoresIsRecordedWithoutACut) {
   testing::run_first(pulse.pid());
   const fs::path dir = testing::fresh_folder();
   // The fast microphone: a source the server reads from a pipe, which a thread here fills with
-  // the tone in 10 ms pieces at the device's pace (late under load, then catching up, as a
-  // device's buffers come), and the server's default.
+  // the tone in 10 ms pieces at the device's pace, and the server's default. The thread is the
+  // device, not what is measured: it runs ahead of the busy loops, as the server does (a source
+  // whose writer stalls stamps what comes after the stall late, as a device never does).
   const fs::path pipe = dir / "microphone.pipe";
   const auto loaded = vl_platform::run_to_completion(vl_platform::Command{
       "pactl", {"load-module", "module-pipe-source", "source_name=vl_test_fast_mic", "file=" + pipe.string(),
@@ -125,6 +126,7 @@ TEST(ContinuousTone, AMinuteOfToneOnBusyCoresIsRecordedWithoutACut) {
       vl_platform::run_to_completion(vl_platform::Command{"pactl", {"set-default-source", "vl_test_fast_mic"}});
   ASSERT_TRUE(made_default && made_default->exit_code == 0);
   std::jthread device([&pipe](std::stop_token stop) {
+    testing::run_first(int(::gettid()));
     // Never blocked for good: a server that stops reading must not hold the test at its end.
     const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
