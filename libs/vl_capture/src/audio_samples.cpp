@@ -75,7 +75,7 @@ layer::DataCallback sample_callback(Sender<AudioWriter::Message> writer, std::si
     const double timestamp = buffer_timestamp(info, buffer.samples, device_channels, rate);
     std::vector<float> samples = reduce_channels(to_float(buffer), device_channels);
     if (level) level->store(peak_level(samples), std::memory_order_relaxed);
-    (void)writer.send(AudioWriter::Message{AudioWriter::Samples{std::move(samples), timestamp}});
+    (void)writer.send(AudioWriter::Message{AudioWriter::Samples{std::move(samples), timestamp, info.after_loss}});
   };
 }
 

@@ -8,6 +8,8 @@
 #include "take_over.h"
 #include "vl_capture/capture_process.h"
 #include "vl_capture/recorder_thread.h"
+#include "vl_capture/stamp_follower.h"
+#include "vl_capture/stream_resampler.h"
 #include "vl_core/overloaded.h"
 #include "vl_core/unicode.h"
 
@@ -25,10 +27,6 @@ constexpr double kRecentSeconds = AudioWriter::kHeldBackMs / 1000.0;
 // What is beyond that goes to the ffmpeg once there is this much of it: one write (and one
 // wake-up of the ffmpeg) for several of the device's buffers.
 constexpr double kWriteBatchSeconds = 0.1;
-// A chunk whose stamp puts it further than this from where the file has come to is placed by its
-// stamp: samples the reader could not take in time (lost at the server) become silence of their
-// length, and samples stamped before what is written already are dropped.
-constexpr double kOutOfStepMs = 10;
 // A later chunk whose stamp puts the first sample earlier than this moves the session's sound
 // earlier, while none of it is in the file yet.
 constexpr double kEarlierByMs = 0.5;
@@ -52,7 +50,7 @@ struct WriterState {
   WriterState(Receiver<AudioWriter::Message> m, std::uint32_t r, std::uint16_t c, RecordingLog l, std::string name,
               std::shared_ptr<FailureSlot> f, std::shared_ptr<LockedValue<std::shared_ptr<ffmpeg::WriteWatch>>> w)
       : messages(std::move(m)), rate(r), channels(c), log(std::move(l)), component(std::move(name)), failure(std::move(f)),
-        writes(std::move(w)) {}
+        writes(std::move(w)), follower(r), resampler(c) {}
 
   Receiver<AudioWriter::Message> messages;
   std::uint32_t rate = 48000;
@@ -66,8 +64,11 @@ struct WriterState {
   bool open = false;
   double session_start_ms = 0;
   std::optional<ffmpeg::CaptureProcess> child;
+  // Frames gone to the file or to `recent`; the resampler holds a few more.
   std::uint64_t frames_written = 0;
   bool aligned = false;
+  audio::StampFollower follower;
+  audio::StreamResampler resampler;
   // Since the first chunk was placed: the capture time its first sample was placed at, the
   // frames received since, and whether any sample has gone to the file.
   double placed_first_ms = 0;
@@ -139,6 +140,8 @@ struct WriterState {
     held_samples = 0;
     recent.clear();
     frames_written = 0;
+    follower = audio::StampFollower(rate);
+    resampler.reset();
     received_until_ms = -std::numeric_limits<double>::infinity();
     log.notice(component, "Started audio session. file=" + name + " rate=" + std::to_string(rate) +
                               " channels=" + std::to_string(channels));
@@ -171,10 +174,12 @@ struct WriterState {
     }
     std::span<const float> rest(m.samples);
     std::uint64_t lead = 0;
+    double stretch = 1;
     if (aligned) {
       place_earlier(m);
       const auto placed = place_by_stamp(m);
       lead = placed.lead;
+      stretch = placed.stretch;
       rest = rest.subspan(std::min<std::size_t>(rest.size(), std::size_t(placed.skip)));
     } else {
       const auto a = audio::align_first_chunk(m.timestamp_ms, session_start_ms, m.samples.size(), rate, channels);
@@ -188,19 +193,22 @@ struct WriterState {
       placed_first_ms = m.timestamp_ms;
     }
     frames_since_first += m.samples.size() / ch();
-    frames_written += rest.size() / ch() + lead;
-    if (!child) return;
+    if (!child) {  // nothing goes to a file any more; the count still follows the stamps
+      frames_written += lead + rest.size() / ch();
+      return;
+    }
     if (lead > kSilenceChunk) {  // a long gap goes to the file at once, not through `recent`
       flush_recent(recent.size());
-      frames_written -= lead;
       if (!write_silence(lead * ch())) return;
       frames_written += lead;
       lead = 0;
       flushed = true;
     }
-    // The newest samples wait in `recent`: the session's end may come before them.
+    // The newest samples wait in `recent`: the session's end may come before them. (A lead
+    // comes only where the resampler holds nothing.)
     recent.insert(recent.end(), std::size_t(lead * ch()), 0.0f);
-    recent.insert(recent.end(), rest.begin(), rest.end());
+    frames_written += lead;
+    frames_written += resampler.push(rest, stretch, recent);
     const std::size_t keep = std::size_t(kRecentSeconds * rate) * ch();
     const std::size_t batch = std::size_t(kWriteBatchSeconds * rate) * ch();
     if (recent.size() >= keep + batch) flush_recent(recent.size() - keep);
@@ -224,13 +232,26 @@ struct WriterState {
     log.debug(component, std::string("Placed the session's sound earlier. byMs=") + by);
   }
 
+  struct Step {
+    std::uint64_t lead = 0;  // frames of silence before the chunk
+    std::uint64_t skip = 0;  // samples dropped from its front
+    double stretch = 1;
+  };
+
   // Where a later chunk goes against what the file holds so far (counted in frames from the
-  // session's start): silence before it when its stamp is later, its front dropped when earlier.
-  audio::Alignment place_by_stamp(const AudioWriter::Samples& m) {
-    audio::Alignment a;
+  // session's start). Near where it is due it follows on, stretched to take up the stamps'
+  // drift; after a loss, or far off, it goes by its stamp: silence before it when its stamp is
+  // later, its front dropped when earlier.
+  Step place_by_stamp(const AudioWriter::Samples& m) {
+    Step a;
     const double due = (m.timestamp_ms - session_start_ms) * rate / 1000.0;
+    const auto placed =
+        follower.place(due - (double(frames_written) + resampler.pending_frames()), m.samples.size() / ch(), m.after_loss);
+    a.stretch = placed.stretch;
+    if (!placed.replace) return a;
+    frames_written += resampler.drain(recent);
     const double off = due - double(frames_written);
-    if (std::fabs(off) * 1000.0 / rate <= kOutOfStepMs) return a;
+    if (std::fabs(off) < 0.5) return a;
     char at[64];
     std::snprintf(at, sizeof at, "gapMs=%.1f atMs=%.1f", off * 1000.0 / rate, double(frames_written) * 1000.0 / rate);
     if (off > 0) {
@@ -306,6 +327,7 @@ struct WriterState {
     if (open) begin(std::nullopt);
     if (open && child) wait_for_late_samples(m.end_ms);
     if (open && child) {
+      frames_written += resampler.drain(recent);
       const std::uint64_t expected = session_frames(m.end_ms);
       const std::uint64_t extra = frames_written > expected ? frames_written - expected : 0;
       const std::size_t drop = std::min<std::size_t>(recent.size(), std::size_t(extra) * ch());
@@ -316,6 +338,7 @@ struct WriterState {
       (void)write_silence(tail * ch());
     }
     recent.clear();
+    resampler.reset();
     open = false;
     m.reply.send(finish_child());
   }
@@ -430,8 +453,8 @@ PendingReply<void> AudioWriter::ask_end_session(double end_ms) {
                             [&](ReplySender<void> reply) { return Message{EndSession{end_ms, std::move(reply)}}; });
 }
 
-void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms) const {
-  (void)messages_.send(Message{Samples{std::move(samples), timestamp_ms}});
+void AudioWriter::send_samples(std::vector<float> samples, double timestamp_ms, bool after_loss) const {
+  (void)messages_.send(Message{Samples{std::move(samples), timestamp_ms, after_loss}});
 }
 
 std::optional<std::string> AudioWriter::failure() const {

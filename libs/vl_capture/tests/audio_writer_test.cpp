@@ -280,7 +280,9 @@ std::vector<double> tone_starts(const std::vector<float>& samples) {
 
 // A reader held up (the program starved) loses what the server could not keep: the samples after
 // the loss are stamped where they were captured, and go there, the loss kept as silence of its
-// length and named in the log; a stamp a few milliseconds off is no loss.
+// length and named in the log. A stamp some tens of milliseconds off is no loss: it follows on,
+// nothing dropped or inserted; but a chunk the stream marks as coming after a loss goes exactly
+// where its stamp puts it, however near.
 TEST(AudioWriter, SamplesLostWhileTheReaderWasHeldUpAreKeptAsSilenceOfTheirLength) {
   const auto dir = testing::fresh_folder();
   const RecordingLog recording_log = RecordingLog::open(dir).value();
@@ -293,19 +295,22 @@ TEST(AudioWriter, SamplesLostWhileTheReaderWasHeldUpAreKeptAsSilenceOfTheirLengt
   writer->send_samples(tone, start);                  // 0 .. 1 s
   writer->send_samples(silence, start + 1000 + 3);    // 1 .. 1.5 s, stamped 3 ms late
   writer->send_samples(tone, start + 4500);           // 3 s lost before it
-  writer->send_samples(silence, start + 5500);
-  ASSERT_TRUE(writer->end_session(start + 6000));
+  writer->send_samples(silence, start + 5500 - 40);   // 5.5 .. 6 s, stamped 40 ms early
+  writer->send_samples(tone, start + 6030, true);     // 30 ms lost, the stream says
+  ASSERT_TRUE(writer->end_session(start + 7500));
   writer->stop();
-  EXPECT_NEAR(testing::number(testing::probe(dir / "lost.m4a"), "duration"), 6.0, 0.05);
+  EXPECT_NEAR(testing::number(testing::probe(dir / "lost.m4a"), "duration"), 7.5, 0.05);
   const std::vector<double> starts = tone_starts(testing::samples_of(dir / "lost.m4a"));
-  ASSERT_EQ(starts.size(), 2u) << ::testing::PrintToString(starts);
+  ASSERT_EQ(starts.size(), 3u) << ::testing::PrintToString(starts);
   EXPECT_LT(starts[0], 0.025);  // the encoder's first frame fades in
   EXPECT_NEAR(starts[1], 4.5, 0.003);
+  EXPECT_NEAR(starts[2], 6.03, 0.002);
   recording_log.flush();
   const std::string log = testing::read_text(dir / kLogFileName);
-  EXPECT_NE(log.find("Samples were lost; silence keeps their place. gapMs=3000.0 atMs=1500.0"), std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("gapMs=3.0"), std::string::npos) << log;
+  // The 3 ms of the second chunk were being taken up when the loss came: a fraction of it is in.
+  EXPECT_NE(log.find("Samples were lost; silence keeps their place. gapMs=2999."), std::string::npos) << log;
+  EXPECT_NE(log.find("Samples were lost; silence keeps their place. gapMs=30."), std::string::npos) << log;
+  EXPECT_EQ(log.find("dropped"), std::string::npos) << log;
 }
 
 // What reaches the writer is on the disk but for the half second it holds back and the fragment

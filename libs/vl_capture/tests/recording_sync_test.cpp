@@ -6,16 +6,15 @@
 // where the click is. The same holds with every core of the machine busy.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <cstring>
 #include <sstream>
-#include <stop_token>
 #include <thread>
 
+#include "busy_cores.h"
 #include "click_target.h"
 #include "cpu_cgroup.h"
 #include "media_probe.h"
@@ -47,31 +46,6 @@ constexpr double kRepaint = 0.01;
 // monitor adds its own block).
 constexpr double kToneStamp = 0.012;
 constexpr double kIdleToneStamp = 1.0 / 60;
-
-// The cores this process may run on: under taskset or in a container fewer than the machine
-// has, and hardware_concurrency counts the machine's. A loop for each of the machine's cores on
-// two allowed ones would load them far past what "every core busy" means.
-unsigned usable_cores() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return unsigned(std::max(1, CPU_COUNT(&allowed)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// A busy loop on every core this process may use, for as long as it lives.
-class BusyCores {
- public:
-  explicit BusyCores(bool on) {
-    if (!on) return;
-    for (unsigned i = 0; i < usable_cores(); ++i)
-      loops_.emplace_back([](std::stop_token stop) {
-        volatile std::uint64_t x = 0;
-        while (!stop.stop_requested()) x = x + 1;
-      });
-  }
-
- private:
-  std::vector<std::jthread> loops_;
-};
 
 void click() {
   auto ran = vl_platform::run_to_completion(
@@ -121,7 +95,7 @@ void record_and_check(bool loaded, Sink sink = Sink::Busy) {
   o.record_input = true;
   std::optional<vl_recording::RecordingMetadata> metadata;
   {
-    BusyCores busy(loaded);
+    testing::BusyCores busy(loaded);
     auto recorder = Recorder::start(o, nullptr);
     ASSERT_TRUE(recorder) << recorder.error().fmt();
     // The sink renders in short blocks once the recorder listens, after the block it was on.
@@ -271,8 +245,9 @@ TEST(RecordingSync, TonesAfterAStarvedReaderAreHeardWhereTheyWerePlayed) {
     EXPECT_GT(group->throttled(), 5) << "the group held nothing back";
     ASSERT_TRUE(testing::CpuCgroup::release_thread(readers[0]));
     clicks_before_release = target.clicks().size();
-    // The reader catches up with what the server kept, and the server's timing with the loss.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // From the first second after the release: the reader catches up with what the server kept
+    // at once, and the server's timing places what follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (int i = 0; i < 3; ++i) {
       click();
       std::this_thread::sleep_for(std::chrono::milliseconds(700));

@@ -1,6 +1,7 @@
 #include "pulse_record_stream.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pulse_stream.h"
 
@@ -15,6 +16,9 @@ constexpr auto kRecordFlags =
 // Fragments come every few milliseconds; a reader that took none for this long was held up, and
 // the server may have dropped what it could not hold.
 constexpr auto kStalledReader = std::chrono::milliseconds(200);
+// The server's timing places a fragment within some ten milliseconds; a fragment after a stall
+// placed later than this past where the count puts it came after samples the server dropped.
+constexpr auto kLossBeyondJitter = std::chrono::milliseconds(30);
 
 AudioError context_error(pa_context* c) { return pulse_error(c ? pa_context_errno(c) : PA_ERR_UNKNOWN); }
 
@@ -118,7 +122,10 @@ vl::Result<void, AudioError> PulseRecordStream::play() {
 // whose queue for the stream filled up while no one read it keeps the oldest samples and drops
 // the newest, and its timing counts the stream as if nothing was lost: what it had queued up to
 // the update (its write index then) follows on from what was read before, and the timing places
-// what comes after. (A loss inside a long stall is so put where the reads catch up.)
+// what comes after, marked as coming after a loss. (A loss inside a long stall is so put where
+// the reads catch up.) A reader held up again before it caught up keeps that first index: had a
+// later update moved it on, all the reader took through a long starvation would follow on from
+// before it, and what the server kept from late in it would be placed by every loss too early.
 void PulseRecordStream::refresh_timing() {
   timing_fresh_ = false;
   pa_operation* op = pa_stream_update_timing_info(
@@ -128,7 +135,8 @@ void PulseRecordStream::refresh_timing() {
         me->timing_fresh_ = true;
         // What the server had queued before this update follows on from what was read before.
         const pa_timing_info* timing = pa_stream_get_timing_info(me->stream_);
-        if (me->next_captured_ && timing && !timing->write_index_corrupt) me->read_on_until_ = timing->write_index;
+        if (me->next_captured_ && !me->read_on_until_ && timing && !timing->write_index_corrupt)
+          me->read_on_until_ = timing->write_index;
         me->last_read_ = std::chrono::steady_clock::now();
         me->on_readable();
       },
@@ -177,14 +185,25 @@ void PulseRecordStream::on_readable() {
     // Stamped from the last timing update as it was (the server's interpolation holds its time
     // from running back, which keeps a stale early guess for as long as it was wrong).
     const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-    if (read_on_until_ && timing && !timing->read_index_corrupt && timing->read_index >= *read_on_until_)
+    bool caught_up = false;
+    if (read_on_until_ && timing && !timing->read_index_corrupt && timing->read_index >= *read_on_until_) {
       read_on_until_.reset();
+      caught_up = true;
+    }
     if (read_on_until_ && next_captured_) {
       first = *next_captured_;
     } else if (timing && pa_stream_get_latency(stream_, &latency, &negative) == 0) {
       const auto by = std::chrono::microseconds(latency);
       const auto at = now - std::chrono::microseconds(pa_timeval_age(&timing->timestamp));
-      first = negative ? at + by : at - by;
+      // The latency counts the update's trip to us as if the write index were that much older,
+      // but the update's timestamp is the server's own time of that index: the trip is taken
+      // back out. (An update that waited on a starved reader would put every fragment until the
+      // next one early by as long as it waited.)
+      const auto trip = std::chrono::microseconds(timing->transport_usec);
+      first = (negative ? at + by : at - by) + trip;
+      // Past what followed on, the server's timing tells whether it dropped samples meanwhile:
+      // then they were captured later than the count says, by more than the stamps' jitter.
+      if (caught_up && next_captured_ && first - *next_captured_ > kLossBeyondJitter) after_loss_ = true;
     } else {
       first = next_captured_.value_or(now - frames_duration(length / frame_bytes));
     }
@@ -193,6 +212,7 @@ void PulseRecordStream::on_readable() {
       deliver(static_cast<const float*>(bytes), frames * channels_, first, now);
     } else {
       if (silence_.size() < frames * channels_) silence_.resize(frames * channels_, 0.0f);
+      after_loss_ = true;  // a hole the server left: its silence goes where it was lost
       deliver(silence_.data(), frames * channels_, first, now);
     }
     pa_stream_drop(stream_);
@@ -205,7 +225,9 @@ void PulseRecordStream::deliver(const float* samples, std::size_t count,
   const std::size_t frames = count / std::max<std::size_t>(channels_, 1);
   if (frames == 0) return;
   next_captured_ = first_captured + frames_duration(frames);
-  data_(InputBuffer{SampleFormat::F32, samples, count}, CallbackInfo{now, first_captured + frames_duration(frames)});
+  CallbackInfo info{now, first_captured + frames_duration(frames)};
+  info.after_loss = std::exchange(after_loss_, false);
+  data_(InputBuffer{SampleFormat::F32, samples, count}, info);
 }
 
 }  // namespace vl_platform::audio::detail

@@ -63,6 +63,7 @@ class PulseRecordStream final : public Stream {
   // After a stall, the stream's byte index up to which fragments follow on from the last one.
   std::optional<std::int64_t> read_on_until_;
   std::optional<std::chrono::steady_clock::time_point> last_read_;
+  bool after_loss_ = false;  // the next fragment delivered comes after a loss
 };
 
 }  // namespace vl_platform::audio::detail

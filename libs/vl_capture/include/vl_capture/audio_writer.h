@@ -6,8 +6,10 @@
 // holds what came before in a form every MPEG-4 reader opens. A session's samples are held from its start until begin_session
 // names the file's time 0 (the instant the whole recording's session begins); then the first
 // chunk is placed on that time line (leading silence, or early samples dropped), and every later
-// one by its own stamp where it is out of step (samples lost while the reader was held up come
-// back as silence of their length, and the log names the gap). The newest half second waits in
+// one follows on, the stamps' jitter ignored and their drift taken up by a slight stretch
+// (stamp_follower.h); only after a loss, or far out of step, is a chunk placed by its stamp
+// (samples lost while the reader was held up come back as silence of their length, and the
+// log names the gap). The newest half second waits in
 // the writer, so that at the session's end the samples captured after it are dropped (an end
 // told later than that is cut off by the finish); what is missing up to the end is filled with
 // silence, at most two seconds of it. A session ended without a begin starts where
@@ -42,6 +44,8 @@ class AudioWriter final {
   struct Samples {
     std::vector<float> samples;
     double timestamp_ms = 0;  // process clock: the first frame
+    // Samples before these were lost (the stream says so): they go by their stamp.
+    bool after_loss = false;
   };
   struct BeginSession {
     double start_ms = 0;
@@ -66,7 +70,7 @@ class AudioWriter final {
   // Tells the writer the end at once; waiting on the answer waits for the finished file.
   [[nodiscard]] PendingReply<void> ask_end_session(double end_ms);
   // Never blocks; dropped once the writer has ended.
-  void send_samples(std::vector<float> samples, double timestamp_ms) const;
+  void send_samples(std::vector<float> samples, double timestamp_ms, bool after_loss = false) const;
   void stop();
 
   // A sending end for the capture callback.

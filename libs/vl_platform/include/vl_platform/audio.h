@@ -84,6 +84,9 @@ struct CallbackInfo {
   // holds queued before it (a sound server's latency); none where a buffer plays as it is asked
   // for.
   std::optional<std::chrono::steady_clock::time_point> heard = std::nullopt;
+  // An input buffer's: samples before it were lost (a hole in the stream, a reader held up while
+  // the server dropped what it could not keep), so it does not follow on from the one before.
+  bool after_loss = false;
 };
 
 using DataCallback = std::function<void(const InputBuffer&, const CallbackInfo&)>;
