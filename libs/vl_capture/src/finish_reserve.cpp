@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -26,6 +28,16 @@ struct HeldReserves {
 HeldReserves& held() {
   static HeldReserves reserves;
   return reserves;
+}
+
+// How often give_as_the_disk_fills looks: a statvfs is cheap, and a segment that closes between
+// the disk's filling and the next look is lost.
+constexpr auto kGiveLookEvery = std::chrono::milliseconds(5);
+
+// Gives back what `file` holds beyond `bytes`.
+void shrink_locked(const std::filesystem::path& file, std::uint64_t bytes) {
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) > bytes && !ec) std::filesystem::resize_file(file, bytes, ec);
 }
 
 }  // namespace
@@ -65,13 +77,14 @@ vl::Result<FinishReserve, RecordingError> FinishReserve::hold(const std::filesys
 }
 
 FinishReserve::FinishReserve(FinishReserve&& other) noexcept
-    : file_(std::exchange(other.file_, {})), lock_(std::exchange(other.lock_, -1)) {}
+    : file_(std::exchange(other.file_, {})), lock_(std::exchange(other.lock_, -1)), giver_(std::move(other.giver_)) {}
 
 FinishReserve& FinishReserve::operator=(FinishReserve&& other) noexcept {
   if (this != &other) {
     give_back();
     file_ = std::exchange(other.file_, {});
     lock_ = std::exchange(other.lock_, -1);
+    giver_ = std::move(other.giver_);
   }
   return *this;
 }
@@ -81,8 +94,47 @@ FinishReserve::~FinishReserve() { give_back(); }
 void FinishReserve::keep_only(std::uint64_t bytes) {
   if (file_.empty()) return;
   std::lock_guard lock(held().mutex);
+  shrink_locked(file_, bytes);
+}
+
+void FinishReserve::grow_to(std::uint64_t bytes) {
+  if (file_.empty() || lock_ < 0) return;
+  std::lock_guard lock(held().mutex);
   std::error_code ec;
-  if (std::filesystem::file_size(file_, ec) > bytes && !ec) std::filesystem::resize_file(file_, bytes, ec);
+  const std::uintmax_t had = std::filesystem::file_size(file_, ec);
+  if (ec || had >= bytes) return;
+  // A disk that gives part of it keeps none of that part: what it has left is the recorders'.
+  if (::posix_fallocate(lock_, 0, off_t(bytes)) != 0) shrink_locked(file_, had);
+}
+
+void FinishReserve::give_as_the_disk_fills(std::function<std::optional<std::uint64_t>()> free_bytes,
+                                           std::uint64_t wanted, std::uint64_t kept) {
+  if (file_.empty() || giver_.joinable() || !free_bytes) return;
+  auto give = [file = file_, free_bytes = std::move(free_bytes), wanted, kept](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock wait_lock(mutex);
+    // Nothing wakes it but the stop: each wait ends at its time or at the stop.
+    std::optional<std::uint64_t> free_before;
+    while (!woken.wait_for(wait_lock, stop, kGiveLookEvery, [&stop] { return stop.stop_requested(); })) {
+      const std::optional<std::uint64_t> free = free_bytes();
+      // Room given while the other program still fills the disk would be its own: only a disk
+      // that nothing takes from since the last look is given any.
+      const bool filling = !free_before || !free || *free < *free_before;
+      free_before = free;
+      if (filling || *free >= wanted) continue;
+      std::lock_guard lock(held().mutex);
+      std::error_code ec;
+      const std::uintmax_t holds = std::filesystem::file_size(file, ec);
+      if (ec || holds <= kept) continue;
+      shrink_locked(file, std::max<std::uint64_t>(kept, holds - std::min<std::uintmax_t>(holds, wanted - *free)));
+    }
+  };
+  try {
+    giver_ = std::jthread(std::move(give));
+  } catch (const std::system_error&) {
+    // No thread to be had: the room is given at the finish only, as before any of this.
+  }
 }
 
 void FinishReserve::lend_to(const std::filesystem::path& file, std::uint64_t bytes) {
@@ -103,6 +155,11 @@ void FinishReserve::lend_to(const std::filesystem::path& file, std::uint64_t byt
 }
 
 void FinishReserve::give_back() {
+  // Its looks end first: they never see the file of a reserve given back.
+  if (giver_.joinable()) {
+    giver_.request_stop();
+    giver_.join();
+  }
   if (file_.empty()) return;
   std::error_code ignored;  // a file that cannot be removed keeps its room, as nothing else can be done
   {

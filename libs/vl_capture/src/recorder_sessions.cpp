@@ -200,8 +200,16 @@ void give_room_to_recorders(RecorderState& s) {
   }
   // Only a disk without the room their last writes take needs it given: otherwise the room
   // stays held whole, and a disk another program fills from now on leaves the finish its own.
+  // It holds what the recorders still owe besides the finish's files, and gives that to them as
+  // such a disk fills.
   const std::optional<std::uint64_t> free = s.parts.free_bytes ? s.parts.free_bytes(s.options.output_dir) : std::nullopt;
-  if (free && *free >= room_to_finish(s.most_bytes_per_second)) return;
+  if (free && *free >= room_to_finish(s.most_bytes_per_second)) {
+    const std::uint64_t owed = room_recorders_owe(s.most_bytes_per_second);
+    s.reserve->grow_to(kFinishWritingBytes + owed);
+    auto free_now = [free_bytes = s.parts.free_bytes, folder = s.options.output_dir] { return free_bytes(folder); };
+    s.reserve->give_as_the_disk_fills(std::move(free_now), owed, kFinishWritingBytes);
+    return;
+  }
   s.reserve->keep_only(kFinishWritingBytes);
 }
 

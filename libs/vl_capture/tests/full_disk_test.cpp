@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "cpu_cgroup.h"
+#include "ffmpeg_killer.h"
 #include "media_probe.h"
 #include "test_folder.h"
 #include "vl_capture/recorder.h"
@@ -186,6 +188,63 @@ TEST(FullDisk, EveryTrackIsReadableAndToldAsKept) {
     // The screen's video keeps its segments closed before the disk was full.
     EXPECT_GE(r.session_s, 4.0);
   }
+}
+
+// A camera whose encoder fell behind (held to 3% of a core, as a loaded machine holds it)
+// still owes seconds of video at the Stop, and closes their segments after another program has
+// filled the disk: the room held for the finish gives them what they take, and the camera keeps
+// all of its session.
+TEST(FullDisk, ACameraBehindAtTheStopKeepsItsBacklogOnADiskFilledAfterIt) {
+  auto group = testing::CpuCgroup::make(3);
+  if (!group) GTEST_SKIP() << group.error();
+  vl_platform::XvfbServer x{"320x240x24"};
+  ASSERT_TRUE(x.ok());
+  const auto monitors = win::list_monitors();
+  ASSERT_FALSE(monitors.empty());
+  const fs::path stale = fs::path(VL_TEST_TMP) / "FullDisk" / "ACameraBehindAtTheStopKeepsItsBacklogOnADiskFilledAfterIt" / "disk";
+  if (fs::exists(stale)) (void)vl_platform::run_to_completion(vl_platform::Command{"umount", {"-l", stale.string()}});
+  const fs::path disk = testing::fresh_folder() / "disk";
+  fs::create_directories(disk);
+  SmallDisk mounted(disk, "60m");
+  ASSERT_TRUE(mounted.ok()) << "the test mounts a tmpfs, which needs root";
+
+  RecordingOptions o;
+  o.output_dir = disk / "recording";
+  o.version = "vorelle-test";
+  o.target = CaptureTarget{CaptureTarget::Display{monitors.front().number}};
+  o.fps = 30;
+  o.camera = "lavfi:testsrc=size=1280x720:rate=30";
+  auto recorder = Recorder::start(o, nullptr);
+  ASSERT_TRUE(recorder) << recorder.error().fmt();
+  wait_for(o.output_dir / "channel-2-camera-0-0002.m4s");
+  const std::vector<pid_t> encoder = testing::our_ffmpeg_with("channel-2-camera-0.m3u8");
+  ASSERT_EQ(encoder.size(), 1u);
+  ASSERT_TRUE(group->hold(encoder[0]));
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  ASSERT_FALSE(recorder->watch());
+
+  std::optional<vl::Result<FinishedRecording, RecordingError>> finished;
+  std::thread stop([&] { finished.emplace(Recorder::finish(std::move(*recorder))); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  fill(disk / "filler");
+  // The backlog is written from here on, onto the full disk.
+  const long throttled = group->throttled();
+  testing::CpuCgroup::release(encoder[0]);
+  stop.join();
+  EXPECT_GT(throttled, 10) << "the encoder was not held back";
+  ASSERT_TRUE(*finished) << finished->error().fmt();
+  ASSERT_EQ((*finished)->metadata.sessions.size(), 1u);
+  const double session_s = (*finished)->metadata.sessions[0].duration_ms / 1000.0;
+  const fs::path camera = o.output_dir / "channel-2-camera-0.m3u8";
+  EXPECT_EQ(testing::read_errors(camera), "");
+  const double kept_s = testing::number(testing::probe(camera), "duration");
+  EXPECT_GT(kept_s, session_s - 0.5) << "the session is " << session_s << " s";
+  EXPECT_LT(largest_gap_s(camera), 0.5);
+  const auto& tracks = (*finished)->tracks;
+  ASSERT_EQ(tracks.size(), 2u);
+  EXPECT_EQ(tracks[1].name, "camera");
+  ASSERT_TRUE(tracks[1].kept_ms);
+  EXPECT_NEAR(*tracks[1].kept_ms / 1000.0, kept_s, 0.01);
 }
 
 }  // namespace

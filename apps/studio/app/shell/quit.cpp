@@ -24,7 +24,6 @@ std::string seconds_text(double ms) {
 void App::keep_recording_at_quit() {
   auto* shown = std::get_if<screens::screen::Recording>(&screen_);
   if (!shown) return;
-  const double recorded = recorder::recorded_ms(shown->screen);
   const std::filesystem::path folder = shown->screen.folder;
   // As the stop button: the recorders stop and close their files, the metadata is written
   // finished, and the project is made; a finish under way is waited for. The editor is not
@@ -32,7 +31,7 @@ void App::keep_recording_at_quit() {
   const recorder::ControlsOutcome out = recorder::finish_now(shown->screen, recorder_services());
   if (const auto* finished = std::get_if<recorder::outcome::Finished>(&out)) {
     base::prefs::remember_recent(prefs_, finished->package);
-    vl::log::warn(kLog, "The recording under way was kept: " + seconds_text(recorded) + " in the project " +
+    vl::log::warn(kLog, "The recording under way was kept: " + seconds_text(finished->kept_ms) + " in the project " +
                             finished->package.string());
   } else if (const auto* stopped = std::get_if<recorder::outcome::Stopped>(&out)) {
     vl::log::error(kLog, "The recording under way could not be kept as a project (" + stopped->message.value_or("") +

@@ -394,6 +394,27 @@ TEST(PreviewPanel, ACursorFileThatCannotBeReadIsNamedOverThePreview) {
   EXPECT_TRUE(o->preview_texture);
 }
 
+// A playlist that opening wrote again from its segments (its recorder ended before writing it)
+// is told over the preview, as a file that cannot be read is, with the length it now lists.
+TEST(PreviewPanel, APlaylistWrittenAgainOnOpeningIsNamedOverThePreview) {
+  Opened o;
+  o.dir = vl_session::testing::make_package("panel-mended", false);
+  vl_session::testing::use_recorder_segments(o.dir);
+  std::filesystem::remove(o.dir / "recording" / "screen.m3u8");
+  open_editor_over_package(o);
+  ASSERT_TRUE(o.editor);
+  EditorFrames f(o);
+  o->seek(500);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do f.frame();
+  while (o->preview_rendered_at != 500 && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(o->preview_rendered_at, 500) << "the preview never drew the seek";
+  f.frame();
+  EXPECT_TRUE(f.has("preview note"));
+  EXPECT_EQ(o->preview_note, "The recording's screen.m3u8 was made from its whole segments on disk: 4 s.");
+  EXPECT_TRUE(o->preview_texture);
+}
+
 TEST(PreviewPanel, TheZoomBadgeFrom1Point02) {
   Opened o = open_fixture("panel-badge");
   auto& cam = o->session.zoom_camera;

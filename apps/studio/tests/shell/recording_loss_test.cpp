@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -93,6 +94,13 @@ bool soon(const std::function<bool()>& done, std::chrono::seconds limit = 120s) 
     std::this_thread::sleep_for(5ms);
   }
   return true;
+}
+
+// The number `log` gives after the last `label` in it, if any.
+std::optional<double> number_after(const std::string& log, std::string_view label) {
+  const std::size_t at = log.rfind(label);
+  if (at == std::string::npos) return std::nullopt;
+  return std::strtod(log.c_str() + at + label.size(), nullptr);
 }
 
 class RecordingRun {
@@ -220,6 +228,13 @@ class RecordingRun {
       ASSERT_FALSE(kept.empty()) << "the recording is not on the recent cards\n" << log;
       EXPECT_EQ(kept.front().parent_path(), projects());
       EXPECT_TRUE(fs::is_directory(kept.front())) << kept.front();
+    }
+    // A quit that keeps the recording tells the time the recording holds, to the tenth.
+    const std::optional<double> said = number_after(log, "The recording under way was kept: ");
+    const std::optional<double> recorded_ms = number_after(log, "Recording complete. sessions=1 durationMs=");
+    if (said) {
+      ASSERT_TRUE(recorded_ms) << log;
+      EXPECT_NEAR(*said, *recorded_ms / 1000, 0.051) << log;
     }
   }
 

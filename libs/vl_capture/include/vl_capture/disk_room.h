@@ -30,4 +30,9 @@ std::uint64_t room_to_finish(double bytes_per_second);
 inline constexpr std::uint64_t kFinishReserveBytes = 8ull << 20;
 inline constexpr std::uint64_t kFinishWritingBytes = 2ull << 20;
 
+// The room the recorders' last writes take once they are told to stop, for a recording that
+// writes `bytes_per_second`: what it writes in kFinishSecondsOfWriting (an encoder that fell
+// behind writes its backlog then), kFinishWritingBytes at least.
+std::uint64_t room_recorders_owe(double bytes_per_second);
+
 }  // namespace vl_capture

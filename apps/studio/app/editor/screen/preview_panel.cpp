@@ -200,9 +200,12 @@ void refresh_preview(ui::Context& ctx, editor::Editor& ed) {
   } else if (!short_files.empty()) {
     const std::string why = vl_session::source::short_file_text(short_files.front()) + " (the file is cut or damaged)";
     note_missing_picture(ed, "No picture here: " + why, "Preview error: " + why);
-  } else if (!ed.session.unread_files.empty()) {
+  } else if (!ed.session.unread_files.empty() || !ed.session.media.mended_playlists.empty()) {
+    // Files opening found damaged: those it could not read, and playlists it wrote again.
     std::string why;
     for (const auto& f : ed.session.unread_files) why += (why.empty() ? "" : " ") + vl_session::source::unread_file_text(f);
+    for (const auto& made : ed.session.media.mended_playlists)
+      why += (why.empty() ? "The recording's " : " The recording's ") + made + ".";
     ed.preview_note = why;
   } else {
     ed.preview_note.reset();

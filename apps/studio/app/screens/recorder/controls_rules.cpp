@@ -62,19 +62,36 @@ std::string seconds_text(double ms) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
+// The timer's seconds at the stop, or the whole seconds kept where more were: the video's end
+// comes after the moment asked, and the notice never says less than the project holds.
+std::uint64_t stopped_at(std::uint64_t seconds, double kept_ms) {
+  if (!std::isfinite(kept_ms) || kept_ms <= 0) return seconds;
+  return std::max(seconds, std::uint64_t(std::min(kept_ms / 1000, 1e15)));
+}
+
 }  // namespace
 
 std::string kept_notice(const std::string& cause, std::uint64_t seconds, double kept_ms) {
+  seconds = stopped_at(seconds, kept_ms);
   const std::string stopped = cause + ": the recording stopped at " + timer_text(seconds);
   const double kept = std::isfinite(kept_ms) ? std::max(kept_ms, 0.0) : 0.0;
   if (kept + 500 >= double(seconds) * 1000) return stopped + " and was kept";
   return stopped + " and its first " + seconds_text(kept) + " were kept";
 }
 
+bool tracks_fall_short(double kept_ms, const std::vector<vl_capture::KeptTrack>& tracks) {
+  const auto holds_all = [&](const vl_capture::KeptTrack& t) { return t.kept_ms && *t.kept_ms + 500 > kept_ms; };
+  return !std::all_of(tracks.begin(), tracks.end(), holds_all);
+}
+
+std::string finish_loss_cause(bool disk_full) {
+  return disk_full ? "The disk is full" : "A recorder could not write all it had recorded";
+}
+
 std::string stopped_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
                            const std::vector<vl_capture::KeptTrack>& tracks) {
-  const auto holds_all = [&](const vl_capture::KeptTrack& t) { return t.kept_ms && *t.kept_ms + 500 > kept_ms; };
-  if (std::all_of(tracks.begin(), tracks.end(), holds_all)) return kept_notice(cause, seconds, kept_ms);
+  if (!tracks_fall_short(kept_ms, tracks)) return kept_notice(cause, seconds, kept_ms);
+  seconds = stopped_at(seconds, kept_ms);
   std::string text = cause + ": the recording stopped at " + timer_text(seconds);
   for (const vl_capture::KeptTrack& t : tracks) {
     text += "; the " + t.name + " track ";

@@ -80,7 +80,9 @@ inline constexpr std::chrono::milliseconds kLevelEvery{90};
 // The line above the bar while a recorder's ffmpeg waits on the disk for long.
 inline constexpr std::string_view kDiskLagsLine = "The disk is not keeping up: the recording goes on";
 // The notice of a recording so ended and kept, stopped at `seconds` on the timer with `kept_ms`
-// of recorded time in the project: "<cause>: the recording stopped at 0:12 and was kept", or,
+// of recorded time in the project (the whole seconds kept where they are more: a video that
+// ends after the moment asked is not told as stopped before it): "<cause>: the recording
+// stopped at 0:12 and was kept", or,
 // where the project holds half a second or more less than the timer showed (a recorder that
 // died before the look that noticed it), "<cause>: the recording stopped at 0:05 and its first
 // 4.0 s were kept" (the kept time to the nearest tenth).
@@ -93,6 +95,13 @@ std::string kept_notice(const std::string& cause, std::uint64_t seconds, double 
 // kept; the camera track kept its first 3.2 s".
 std::string stopped_notice(const std::string& cause, std::uint64_t seconds, double kept_ms,
                            const std::vector<vl_capture::KeptTrack>& tracks);
+// Whether a track holds half a second or more less than the recording's `kept_ms`, or was lost:
+// what stopped_notice tells track by track.
+bool tracks_fall_short(double kept_ms, const std::vector<vl_capture::KeptTrack>& tracks);
+// Why a recording the user finished kept less of a track than of the recording, as a sentence's
+// start: its disk filled as the recorders wrote their last (`disk_full`), or else a recorder
+// could not write all it had.
+std::string finish_loss_cause(bool disk_full);
 // The notice of a recording that ended by itself and was finished, its tracks kept in `folder`,
 // where the project could not be made from it (`why`): the stopped notice, then where the
 // recording is, so that the user does not take it for lost, then the project's failure:

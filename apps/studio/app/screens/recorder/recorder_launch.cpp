@@ -134,7 +134,12 @@ HandedOff finish_into_project(FinishJob job, const FinishWork::Tell& tell) {
   std::optional<std::string> notice;
   if (finished->failed)
     notice = controls::stopped_notice(controls::stop_cause(*finished->failed), job.seconds, kept_ms, finished->tracks);
-  return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::move(notice)}, kept_ms,
+  // What the finish could not keep (a disk filled as the recorders wrote their last) is told the same way.
+  else if (controls::tracks_fall_short(kept_ms, finished->tracks))
+    notice = controls::stopped_notice(controls::finish_loss_cause(vl_capture::free_bytes(made->folder).value_or(0) <
+                                                                  vl_capture::kFinishFloorBytes),
+                                      job.seconds, kept_ms, finished->tracks);
+  return {outcome::Finished{made->folder, std::uint8_t(made->migrated ? 1 : 0), std::move(notice), kept_ms}, kept_ms,
           std::move(finished->tracks)};
 }
 

@@ -81,6 +81,7 @@ struct Finished {
   // Why the recording ended by itself (the disk full, a recorder failed): the shell's
   // failure notice, which stays until the user closes it.
   std::optional<std::string> notice;
+  double kept_ms = 0;  // the recorded time the project holds
 };
 }  // namespace outcome
 using ControlsOutcome = std::variant<outcome::Continue, outcome::Stopped, outcome::Finished>;

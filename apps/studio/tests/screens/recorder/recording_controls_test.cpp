@@ -152,6 +152,11 @@ TEST(RecordingControls, TheStoppedNoticeTellsEachTrackAsTheFinishFoundIt) {
        "The disk is full: the recording stopped at 0:05; the screen track kept its first 4.5 s; the system audio "
        "track kept its first 0.0 s"},
       {5, 5000, {}, "The disk is full: the recording stopped at 0:05 and was kept"},
+      // The video ended after the moment asked: the notice says no less than the project holds.
+      {5, 6020, {{"screen", 6020}, {"microphone", 6000}}, "The disk is full: the recording stopped at 0:06 and was kept"},
+      {5, 6020, {{"screen", 6020}, {"camera", 2000}},
+       "The disk is full: the recording stopped at 0:06; the screen track was kept; the camera track kept its first "
+       "2.0 s"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
