@@ -9,6 +9,7 @@
 #include "ui/png.h"
 
 #include "vl_capture/win.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
 #include "vl_platform/quit_signals.h"
@@ -478,45 +479,24 @@ struct ProcessSeen {
   std::string started;
 };
 
-// The pid, name, state, parent and start time fields of /proc/PID/stat; nothing once it is gone.
-struct StatLine {
-  std::string name;
-  char state = '?';
-  pid_t parent = 0;
-  std::string started;
-};
-std::optional<StatLine> stat_of(pid_t pid) {
-  const std::string text = read_text("/proc/" + std::to_string(pid) + "/stat");
-  const auto open = text.find('('), close = text.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
-  StatLine line;
-  line.name = text.substr(open + 1, close - open - 1);
-  std::istringstream rest(text.substr(close + 2));
-  std::string field;
-  rest >> line.state >> line.parent;
-  for (int i = 5; i < 22 && rest >> field; ++i) {
-  }
-  line.started = field;  // field 22
-  return line;
+// The stat line of process `pid`; nothing once it is gone.
+std::optional<vl::testing::ProcStat> stat_of(pid_t pid) {
+  return vl::testing::read_proc_stat(fs::path("/proc") / std::to_string(pid));
 }
 
 // Every process under `root` (its children, theirs, and so on), as listed now.
 std::vector<ProcessSeen> descendants(pid_t root) {
-  std::map<pid_t, StatLine> all;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    const std::string n = e.path().filename().string();
-    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (auto line = stat_of(std::stoi(n))) all[std::stoi(n)] = *line;
-  }
+  std::map<pid_t, vl::testing::ProcStat> all;
+  for (const pid_t pid : vl::testing::proc_ids("/proc"))
+    if (auto line = stat_of(pid)) all.emplace(pid, std::move(*line));
   std::vector<ProcessSeen> out;
   std::vector<pid_t> parents{root};
   while (!parents.empty()) {
     const pid_t parent = parents.back();
     parents.pop_back();
     for (const auto& [pid, line] : all)
-      if (line.parent == parent) {
-        out.push_back({pid, line.name, line.started});
+      if (line.parent() == parent) {
+        out.push_back({pid, line.name(), std::string(line.field(22))});
         parents.push_back(pid);
       }
   }
@@ -527,7 +507,7 @@ std::vector<ProcessSeen> descendants(pid_t root) {
 std::string still_running(const std::vector<ProcessSeen>& seen) {
   std::string out;
   for (const ProcessSeen& p : seen)
-    if (auto line = stat_of(p.pid); line && line->started == p.started && line->state != 'Z' && line->state != 'X')
+    if (auto line = stat_of(p.pid); line && line->field(22) == p.started && line->state() != 'Z' && line->state() != 'X')
       out += " " + p.name + " (" + std::to_string(p.pid) + ")";
   return out;
 }
@@ -711,7 +691,8 @@ TEST_F(RecordingRoad, AQuitDuringACameraRecordingOrAfterItsCaptureDiedExitsClean
     if (capture_dies) {
       std::optional<pid_t> capture;
       for (const ProcessSeen& p : descendants(program_pid()))
-        if (p.name == "ffmpeg" && read_text("/proc/" + std::to_string(p.pid) + "/cmdline").find("yuv4mpegpipe") != std::string::npos)
+        if (const auto args = vl::testing::read_proc_file("/proc/" + std::to_string(p.pid) + "/cmdline");
+            p.name == "ffmpeg" && args && args->find("yuv4mpegpipe") != std::string::npos)
           capture = p.pid;
       ASSERT_TRUE(capture) << "no camera capture runs";
       const double killed_at = seconds_of_day();
