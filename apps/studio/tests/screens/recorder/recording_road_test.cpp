@@ -4,6 +4,7 @@
 #include "app/base/path_names.h"
 #include "app/base/prefs.h"
 #include "app/screens/recorder/window_select.h"
+#include "support/log_times.h"
 #include "support/window_manager.h"
 #include "support/xvfb.h"
 #include "ui/png.h"
@@ -41,6 +42,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::logged_at;
+using testing::seconds_of_day;
 
 // The virtual display is 1400 x 900: the start window (1200 x 720) sits at (100, 84), the
 // recording bar (520 x 110) at (440, 694).
@@ -642,25 +645,6 @@ TEST_F(RecordingRoad, AQuitSignalKeepsTheRecordingAsTheFirstRecentProject) {
     EXPECT_NEAR(media_seconds(recording / files->screen), session_s, 0.3) << "the video";
     EXPECT_NEAR(media_seconds(recording / *files->microphone), session_s, 0.3) << "the microphone";
   }();
-}
-
-// The wall-clock time of the first line of `log` that holds `text` (the log's lines begin
-// "2026-12-30T21:01:09.733657Z"), in seconds since midnight; none without such a line.
-std::optional<double> logged_at(const std::string& log, const std::string& text) {
-  const auto at = log.find(text);
-  if (at == std::string::npos) return std::nullopt;
-  const auto line = log.rfind('\n', at);
-  const std::string stamp = log.substr(line == std::string::npos ? 0 : line + 1, 27);
-  int h = 0, m = 0;
-  double sec = 0;
-  if (std::sscanf(stamp.c_str(), "%*4d-%*2d-%*2dT%2d:%2d:%lfZ", &h, &m, &sec) != 3) return std::nullopt;
-  return h * 3600.0 + m * 60.0 + sec;
-}
-
-// Now on the wall clock, in seconds since midnight (UTC, as the log writes it).
-double seconds_of_day() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::fmod(std::chrono::duration<double>(now).count(), 86400.0);
 }
 
 // A Display recording with the test camera (VL_WIN_CAPTURE=lavfi lists it), chosen in the
