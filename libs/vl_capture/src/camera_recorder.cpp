@@ -97,9 +97,11 @@ void read_frames(CameraCaptureState& state, Sender<StartUp> started, RecordingLo
     slot->store(std::move(picture));
   }
   log.notice(kCameraComponent, "Camera stream ended after " + std::to_string(slot->frames_received()) + " frames.");
-  // Unless the camera was let go, its stream ended by itself: how its ffmpeg ended says why,
-  // and waiting for that end reaps it.
+  // Unless the camera was let go, its stream ended by itself: no picture comes after the last
+  // one, which is told at once, as a busy machine may take a second to reap its ffmpeg. How
+  // that ffmpeg ended says why, and waiting for that end reaps it.
   if (state.released()) return;
+  slot->end_pictures();
   std::string why = state.ended_within(ffmpeg::kEndingWait).value_or("its picture stream ended");
   if (state.released()) return;
   log.error(kCameraComponent, "The camera's capture ended by itself: " + why);

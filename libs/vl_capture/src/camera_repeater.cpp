@@ -42,8 +42,9 @@ struct RepeaterState {
 };
 
 void tick(RepeaterState& s) {
-  // A camera whose stream ended gives no more pictures: its last one is not repeated.
-  if (!s.failed && !s.slot->stream_end()) {
+  // A camera whose stream ended gives no more pictures: its last one is not repeated, from the
+  // stream's end on, not only once its ffmpeg's end is known.
+  if (!s.failed && !s.slot->pictures_ended()) {
     if (Picture picture = s.slot->latest()) {
       auto written = s.running->process.write_stdin(std::as_bytes(std::span(*picture)));
       if (!written) {

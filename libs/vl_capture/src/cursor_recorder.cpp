@@ -33,11 +33,14 @@ void announce(CursorRecorder::Shared& s, const std::string& id, const CursorReco
 // Polls that may find an image of another cursor than the one the server announced (one
 // fetched just before the change reached the server's image) before that image is taken.
 constexpr int kStaleImageRetries = 3;
+// Polls that may find no image at all before the change is given up: the server refuses the
+// fetch for a moment while it changes the cursor, for longer on a loaded machine.
+constexpr int kMissingImageRetries = 30;
 
-// One sample; `last` is the serial seen at the previous one, `stale` how many polls in a row
-// fetched an image of another cursor than the one announced.
+// One sample; `last` is the serial seen at the previous one, `retries` how many polls in a row
+// fetched no image or an image of another cursor than the one announced.
 void sample(CursorRecorder::Shared& s, vl_platform::CursorWatcher& watcher, std::optional<std::uint64_t>& last,
-            int& stale, const CursorRecorder::Sink& sink, const RecordingLog& log) {
+            int& retries, const CursorRecorder::Sink& sink, const RecordingLog& log) {
   const auto serial = watcher.current_serial();
   if (!serial || serial == last) return;
   std::optional<std::string> id;
@@ -47,10 +50,12 @@ void sample(CursorRecorder::Shared& s, vl_platform::CursorWatcher& watcher, std:
   }
   if (!id) {
     auto pixels = watcher.current_image();
-    // Taken as this serial's, an older cursor's image would stand for the new cursor, and the
-    // change would never be told: it is asked for again at the next polls.
-    if (pixels && pixels->serial != *serial && ++stale <= kStaleImageRetries) return;
-    stale = 0;
+    // Taken as this serial's, an older cursor's image would stand for the new cursor, and a
+    // fetch that failed would drop the change: either way the change would never be told, so
+    // the image is asked for again at the next polls.
+    if (!pixels && ++retries <= kMissingImageRetries) return;
+    if (pixels && pixels->serial != *serial && ++retries <= kStaleImageRetries) return;
+    retries = 0;
     cursor::CursorImage image;
     if (pixels) image = cursor::to_cursor_image(*pixels);
     if (!pixels || !usable(image)) {
@@ -127,11 +132,11 @@ vl::Result<CursorRecorder, RecordingError> CursorRecorder::start(const std::file
         "vl-cursor-poll", [shared, watcher = std::shared_ptr<vl_platform::CursorWatcher>(std::move(watcher)),
                            sink = std::move(sink), log](std::stop_token stop) {
           std::optional<std::uint64_t> last;
-          int stale = 0;
+          int retries = 0;
           auto base = std::chrono::steady_clock::now();
           while (!stop.stop_requested()) {
             const auto deadline = base + kTick;
-            if (watcher) sample(*shared, *watcher, last, stale, sink, log);
+            if (watcher) sample(*shared, *watcher, last, retries, sink, log);
             const auto now = std::chrono::steady_clock::now();
             if (now >= deadline) {
               base = now;

@@ -13,6 +13,7 @@
 #include "vl_core/replace_file.h"
 #include "vl_core/testing/dir_lock.h"
 #include "vl_core/testing/ffmpeg_args.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_json/print.h"
 #include "vl_json/text_reader.h"
 #include "vl_platform/child_process.h"
@@ -258,14 +259,12 @@ fs::path clip_video(const ScreenVideo& picture, bool sound) {
 std::jthread kill_ffmpeg_in(const fs::path& work) {
   return std::jthread([work](std::stop_token stop) {
     while (!stop.stop_requested()) {
-      std::error_code ec;
-      for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+      for (const pid_t pid : vl::testing::proc_ids("/proc")) {
+        const fs::path entry = fs::path("/proc") / std::to_string(pid);
         std::error_code link_ec;
-        if (fs::read_symlink(it->path() / "cwd", link_ec) != work) continue;
-        std::string name;
-        std::getline(std::ifstream(it->path() / "comm"), name);
-        if (name != "ffmpeg") continue;
-        ::kill(std::stoi(it->path().filename().string()), SIGKILL);
+        if (fs::read_symlink(entry / "cwd", link_ec) != work) continue;
+        if (vl::testing::read_proc_file(entry / "comm") != "ffmpeg\n") continue;
+        ::kill(pid, SIGKILL);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -80,14 +80,20 @@ struct FakeWatcher : vl_platform::CursorWatcher {
     const std::uint64_t want = reads + 2;
     read.wait_for(lock, std::chrono::seconds(10), [&] { return reads >= want; });
   }
-  // This many image reads after the next change still give the cursor shown before it.
+  // This many image reads after the next change still give the cursor shown before it, or
+  // fail, as the server's do for a moment while it changes the cursor.
   int stale_reads = 0;
+  int failed_reads = 0;
   std::uint64_t shown_before = 1;  // set by show()
   std::optional<vl_platform::CursorPixels> current_image() override {
     std::lock_guard lock(mutex);
     if (stale_reads > 0) {
       --stale_reads;
       return images.at(shown_before);
+    }
+    if (failed_reads > 0) {
+      --failed_reads;
+      return std::nullopt;
     }
     auto it = images.find(serial);
     if (it == images.end()) return std::nullopt;
@@ -205,31 +211,39 @@ TEST(CursorRecorder, AFullDiskFailsTheStartWithTheFileAndTheSystemError) {
 }
 
 // An image fetched just as the cursor changes can still be the old cursor's (its serial says
-// so); the change is told once the new image comes.
-TEST(CursorRecorder, AnImageOfTheCursorBeforeIsNotTakenForTheNewOne) {
-  const auto dir = fresh_folder();
-  auto owned = std::make_unique<FakeWatcher>();
-  FakeWatcher& pointer = *owned;
-  pointer.show(1, 10);
-  Announced announced;
-  auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(owned), 1.0);
-  ASSERT_TRUE(cursors) << cursors.error().fmt();
-  pointer.wait_until_seen();
-  {
-    std::lock_guard lock(pointer.mutex);
-    pointer.stale_reads = 2;
+// so), or not come at all; the change is told once the new image comes.
+TEST(CursorRecorder, AnImageOfTheCursorBeforeOrNoneIsNotTakenForTheNewOne) {
+  struct Case {
+    const char* name;
+    int stale_reads, failed_reads;
+  };
+  for (const Case c : {Case{"the cursor before", 2, 0}, Case{"no image", 0, 2}}) {
+    SCOPED_TRACE(c.name);
+    const auto dir = fresh_folder();
+    auto owned = std::make_unique<FakeWatcher>();
+    FakeWatcher& pointer = *owned;
+    pointer.show(1, 10);
+    Announced announced;
+    auto cursors = CursorRecorder::start(dir, RecordingLog::open(dir).value(), announced.sink(), std::move(owned), 1.0);
+    ASSERT_TRUE(cursors) << cursors.error().fmt();
+    pointer.wait_until_seen();
+    {
+      std::lock_guard lock(pointer.mutex);
+      pointer.stale_reads = c.stale_reads;
+      pointer.failed_reads = c.failed_reads;
+    }
+    pointer.show(2, 20);
+    std::string second;
+    {
+      std::lock_guard lock(pointer.mutex);
+      second = cursor::custom_cursor_id(cursor::pixel_hash(pointer.images.at(2).rgba));
+    }
+    for (int i = 0; i < 4; ++i) pointer.wait_until_seen();
+    cursors->stop();  // the watcher goes with the recorder's thread
+    const auto ids = announced.get();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1], second);
   }
-  pointer.show(2, 20);
-  std::string second;
-  {
-    std::lock_guard lock(pointer.mutex);
-    second = cursor::custom_cursor_id(cursor::pixel_hash(pointer.images.at(2).rgba));
-  }
-  for (int i = 0; i < 4; ++i) pointer.wait_until_seen();
-  cursors->stop();  // the watcher goes with the recorder's thread
-  const auto ids = announced.get();
-  ASSERT_EQ(ids.size(), 2u);
-  EXPECT_EQ(ids[1], second);
 }
 
 TEST(CursorRecorder, RecordsCursorChangesOfTheXServer) {

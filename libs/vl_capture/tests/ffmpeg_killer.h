@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "test_folder.h"
+#include "vl_core/testing/proc_files.h"
 
 namespace vl_capture::testing {
 
@@ -19,11 +20,11 @@ namespace vl_capture::testing {
 inline std::vector<pid_t> ffmpeg_in(const std::filesystem::path& work) {
   namespace fs = std::filesystem;
   std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+  for (const pid_t pid : vl::testing::proc_ids("/proc")) {
+    const fs::path entry = fs::path("/proc") / std::to_string(pid);
     std::error_code link_ec;
-    if (fs::read_symlink(proc.path() / "cwd", link_ec) == work && read_text(proc.path() / "comm") == "ffmpeg\n")
-      found.push_back(std::stoi(proc.path().filename().string()));
+    if (fs::read_symlink(entry / "cwd", link_ec) == work && vl::testing::read_proc_file(entry / "comm") == "ffmpeg\n")
+      found.push_back(pid);
   }
   return found;
 }
@@ -33,14 +34,12 @@ inline std::vector<pid_t> ffmpeg_in(const std::filesystem::path& work) {
 inline std::vector<pid_t> our_ffmpeg_with(const std::string& argument) {
   namespace fs = std::filesystem;
   std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
-    if (read_text(proc.path() / "comm") != "ffmpeg\n") continue;
-    const std::string stat = read_text(proc.path() / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos || std::atoi(stat.c_str() + close + 4) != ::getpid()) continue;  // ") S ppid"
-    if (read_text(proc.path() / "cmdline").find(argument) != std::string::npos)
-      found.push_back(std::stoi(proc.path().filename().string()));
+  for (const pid_t pid : vl::testing::proc_ids("/proc")) {
+    const fs::path entry = fs::path("/proc") / std::to_string(pid);
+    const auto stat = vl::testing::read_proc_stat(entry);
+    if (!stat || stat->name() != "ffmpeg" || stat->parent() != ::getpid()) continue;
+    if (const auto args = vl::testing::read_proc_file(entry / "cmdline"); args && args->find(argument) != std::string::npos)
+      found.push_back(pid);
   }
   return found;
 }

@@ -5,7 +5,6 @@
 // its own; and the most they held together at one reading. A child's mark only grows, so the last
 // reading before it ends is within a few milliseconds' growth of its peak.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +15,10 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "vl_core/testing/proc_files.h"
 
 namespace vl_export::testing {
 
@@ -64,23 +64,12 @@ class ChildrenPeakMemory {
 
   // A "Key:   123 kB" line of /proc/PID/status, in KiB; 0 when the process or the line is gone.
   static std::uint64_t status_kib(const std::string& pid, const std::string& key) {
-    const std::string status = read_proc("/proc/" + pid + "/status");
+    const std::string status = vl::testing::read_proc_file("/proc/" + pid + "/status").value_or(std::string());
     const std::size_t at = status.find("\n" + key + ":");
     return at == std::string::npos ? 0 : std::strtoull(status.c_str() + at + key.size() + 2, nullptr, 10);
   }
 
  private:
-  // The file's text; what was read when the process ended while reading (streams throw there).
-  static std::string read_proc(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
-    ::close(fd);
-    return text;
-  }
-
   static std::string program_of(const std::string& pid) {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/" + pid + "/exe", ec).string();
@@ -92,12 +81,9 @@ class ChildrenPeakMemory {
 
   // Whether the parent of `pid` is one of `known`'s descendants (a parent is seen first).
   static bool is_child(const std::string& pid, const std::map<std::string, bool>& known) {
-    const std::string stat = read_proc("/proc/" + pid + "/stat");
-    const std::size_t close = stat.rfind(')');  // the name may hold spaces and brackets
-    if (close == std::string::npos) return false;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state, ppid;
-    rest >> state >> ppid;
+    const auto stat = vl::testing::read_proc_stat("/proc/" + pid);
+    if (!stat) return false;
+    const std::string ppid(stat->field(4));
     const auto parent = known.find(ppid);
     return parent != known.end() && parent->second;
   }
@@ -107,10 +93,8 @@ class ChildrenPeakMemory {
     known[std::to_string(::getpid())] = true;
     while (!stop_) {
       std::uint64_t now = 0;
-      std::error_code ec;
-      for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit)) continue;
+      for (const pid_t id : vl::testing::proc_ids("/proc")) {
+        const std::string pid = std::to_string(id);
         auto [it, fresh] = known.try_emplace(pid, false);
         if (fresh) it->second = is_child(pid, known);
         if (!it->second) continue;
@@ -125,7 +109,7 @@ class ChildrenPeakMemory {
         Peak& peak = peaks_[std::stoll(pid)];
         peak.kib = std::max(peak.kib, kib);
         if (peak.command.empty()) {
-          peak.command = read_proc("/proc/" + pid + "/cmdline");
+          peak.command = vl::testing::read_proc_file("/proc/" + pid + "/cmdline").value_or(std::string());
           std::replace(peak.command.begin(), peak.command.end(), '\0', ' ');
         }
       }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "lavfi_video.h"
 #include "media_probe.h"
 #include "import_fixture.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_json/text_reader.h"
 #include "vl_platform/child_process.h"
 #include "vl_project/package.h"
@@ -141,20 +141,11 @@ TEST(VideoImport, VideosBecomePackagesWithTheSourcesPictureLengthAndSound) {
 
 // The pid of our child ffmpeg, once one runs.
 std::optional<pid_t> child_ffmpeg() {
-  DIR* proc = opendir("/proc");
-  std::optional<pid_t> found;
-  for (dirent* e; proc && (e = readdir(proc)) && !found;) {
-    const std::string stat = bytes_of(fs::path("/proc") / e->d_name / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos || stat.find("(ffmpeg)") == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    char state;
-    pid_t parent;
-    rest >> state >> parent;
-    if (parent == getpid()) found = std::stoi(e->d_name);
-  }
-  if (proc) closedir(proc);
-  return found;
+  for (const pid_t pid : vl::testing::proc_ids("/proc"))
+    if (const auto stat = vl::testing::read_proc_stat(fs::path("/proc") / std::to_string(pid));
+        stat && stat->name() == "ffmpeg" && stat->parent() == getpid())
+      return pid;
+  return std::nullopt;
 }
 
 TEST(VideoImport, FailuresLeaveTheVideoAndNoFolderBehind) {

@@ -10,6 +10,7 @@
 
 #include "package_fixture.h"
 #include "vl_core/testing/ffmpeg_args.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_platform/child_process.h"
 #include "vl_render/compositor.h"
 
@@ -25,17 +26,10 @@ VideoSource camera_source() {
 // Processes whose parent is this one, ended or not, until they are reaped.
 std::size_t child_processes() {
   std::size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(in, line)) continue;
-    const std::size_t name_end = line.rfind(')');  // the name may hold spaces and brackets
-    if (name_end == std::string::npos) continue;
-    std::istringstream rest(line.substr(name_end + 1));
-    std::string state;
-    long parent = 0;
-    if (rest >> state >> parent && parent == ::getpid()) ++count;
-  }
+  for (const pid_t pid : vl::testing::proc_ids("/proc"))
+    if (const auto stat = vl::testing::read_proc_stat(std::filesystem::path("/proc") / std::to_string(pid));
+        stat && stat->parent() == ::getpid())
+      ++count;
   return count;
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/theme.h"
 
 #include "app/base/prefs.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_export/export_chapters.h"
 #include "vl_project/package.h"
 
@@ -67,20 +68,18 @@ std::optional<Playhead> find_playhead(const vl::RgbaImage& img) {
 // system takes. Any thread of a busy machine short of memory sleeps so for a moment when a page
 // of its program is read back in from the system's disk; that is not the frozen one.
 bool thread_waits_on_disk(const fs::path& task) {
-  std::ifstream in(task / "stat");
-  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'D') return false;
-  std::ifstream wchan_in(task / "wchan");
-  const std::string wchan{std::istreambuf_iterator<char>(wchan_in), std::istreambuf_iterator<char>()};
-  return wchan.empty() || wchan == "percpu_rwsem_wait";  // "0": it woke meanwhile
+  const auto stat = vl::testing::read_proc_stat(task);
+  if (!stat || stat->state() != 'D') return false;
+  const auto wchan = vl::testing::read_proc_file(task / "wchan");
+  if (!wchan) return false;  // the thread has ended
+  return wchan->empty() || *wchan == "percpu_rwsem_wait";  // "0": it woke meanwhile
 }
 
 // A thread of the program sleeps on the disk: a write the frozen disk holds.
 bool waits_on_disk(pid_t pid) {
-  std::error_code ec;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
-    if (thread_waits_on_disk(task.path())) return true;
+  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+  for (const pid_t tid : vl::testing::proc_ids(tasks))
+    if (thread_waits_on_disk(tasks / std::to_string(tid))) return true;
   return false;
 }
 

@@ -25,6 +25,7 @@
 #include "vl_capture/append_video.h"
 #include "vl_capture/testing/recording_fixture.h"
 #include "vl_core/testing/folder_snapshot.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_import/package_append.h"
 #include "vl_project/package.h"
 #include "vl_project/package_save.h"
@@ -1218,27 +1219,23 @@ fs::path recorded_project(Env& env, const std::string& name, vl_capture::testing
   return made ? made->folder : fs::path();
 }
 
-// Our children running as spare decoders do (reading their filters from descriptor 3),
-// zombies left out: the spares waiting and those a decoder took alike.
-int spare_children() {
+// Our children that run (zombies left out) with `argument` in their command line, each of its
+// arguments ended by a zero byte. A child that ends while it is looked at is not counted.
+int children_running_with(std::string_view argument) {
   int count = 0;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    std::ifstream stat(e.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const std::size_t name_end = line.rfind(')');  // the name may hold spaces and brackets
-    if (name_end == std::string::npos) continue;
-    std::istringstream rest(line.substr(name_end + 1));
-    char state = '?';
-    long parent = 0;
-    if (!(rest >> state >> parent) || parent != ::getpid() || state == 'Z') continue;
-    std::ifstream cmdline(e.path() / "cmdline");
-    const std::string args{std::istreambuf_iterator<char>(cmdline), {}};
-    if (args.find(std::string_view("-filter_script:v\0pipe:3", 23)) != std::string::npos) ++count;
+  for (const pid_t pid : vl::testing::proc_ids("/proc")) {
+    const fs::path entry = fs::path("/proc") / std::to_string(pid);
+    const auto stat = vl::testing::read_proc_stat(entry);
+    if (!stat || stat->parent() != ::getpid() || stat->state() == 'Z') continue;
+    const auto args = vl::testing::read_proc_file(entry / "cmdline");
+    if (args && args->find(argument) != std::string::npos) ++count;
   }
   return count;
 }
+
+// Our children running as spare decoders do (reading their filters from descriptor 3),
+// zombies left out: the spares waiting and those a decoder took alike.
+int spare_children() { return children_running_with(std::string_view("-filter_script:v\0pipe:3", 23)); }
 
 // The ffmpeg processes started ahead for the preview's seeks (about 47 MB each) live while an
 // editor does: back on the start screen none is left, and the next editor starts them again.
@@ -1266,25 +1263,7 @@ TEST(Editing, SpareDecodersEndWithTheEditorAndComeBackWithTheNext) {
 
 // Our decoder children: ffmpeg writing raw pictures, started for a decode or as a spare, zombies
 // left out.
-std::size_t decoder_children() {
-  std::size_t count = 0;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    std::ifstream stat(e.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos) continue;
-    std::istringstream rest(line.substr(name_end + 1));
-    char state = '?';
-    long parent = 0;
-    if (!(rest >> state >> parent) || parent != ::getpid() || state == 'Z') continue;
-    std::ifstream cmdline(e.path() / "cmdline");
-    const std::string args{std::istreambuf_iterator<char>(cmdline), {}};
-    if (args.find(std::string_view("-f\0rawvideo", 11)) != std::string::npos) ++count;
-  }
-  return count;
-}
+std::size_t decoder_children() { return std::size_t(children_running_with(std::string_view("-f\0rawvideo", 11))); }
 
 // After splits and seeks the editor keeps the decoders its preview shows the playhead with, and
 // no idle one: the spares a run of seeks started end when they have waited a few seconds

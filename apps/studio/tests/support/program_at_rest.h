@@ -7,41 +7,38 @@
 
 #include <sys/types.h>
 
+#include <charconv>
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "vl_core/testing/proc_files.h"
 
 namespace vorelle::testing {
 
 // The interface thread is the process's first thread: its id is the process id.
-inline std::string interface_thread_file(pid_t pid, const char* name) {
-  return "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/" + name;
+inline std::filesystem::path interface_thread_entry(pid_t pid) {
+  return std::filesystem::path("/proc") / std::to_string(pid) / "task" / std::to_string(pid);
 }
 
 // In poll or ppoll (their x86-64 numbers), the calls GLFW waits for events in.
 inline bool interface_thread_polls(pid_t pid) {
-  std::ifstream in(interface_thread_file(pid, "syscall"));
+  const auto syscall = vl::testing::read_proc_file(interface_thread_entry(pid) / "syscall");
+  if (!syscall) return false;
   long call = -1;
-  if (!(in >> call)) return false;
+  std::from_chars(syscall->data(), syscall->data() + syscall->size(), call);
   return call == 7 || call == 271;
 }
 
 // The thread's processor time so far, in clock ticks; none once it is gone.
 inline std::optional<unsigned long long> interface_thread_ticks(pid_t pid) {
-  std::ifstream in(interface_thread_file(pid, "stat"));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t after_name = text.rfind(')');
-  if (after_name == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(after_name + 2));
-  std::string skip;
-  for (int i = 0; i < 11; ++i) fields >> skip;  // the state to cmajflt (fields 3 to 13)
-  unsigned long long user = 0, system = 0;
-  if (!(fields >> user >> system)) return std::nullopt;
-  return user + system;
+  const auto stat = vl::testing::read_proc_stat(interface_thread_entry(pid));
+  if (!stat) return std::nullopt;
+  const auto user = stat->number(14), system = stat->number(15);
+  if (!user || !system) return std::nullopt;
+  return *user + *system;
 }
 
 // Waits until the interface thread has been seen polling in every look, 20 ms apart, over

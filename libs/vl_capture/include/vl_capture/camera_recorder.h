@@ -40,6 +40,10 @@ class CameraFrameSlot {
   // to (its ffmpeg ended, the stream broke): why, with how its ffmpeg ended. For good.
   std::optional<std::string> stream_end() const { return stream_end_.get(); }
   void set_stream_end(std::string why) { stream_end_.set(std::move(why)); }
+  // Whether the stream has ended without being asked to: true from its last picture on, before
+  // stream_end() can say why (its ffmpeg's end, which is waited for).
+  bool pictures_ended() const { return pictures_ended_.load(); }
+  void end_pictures() { pictures_ended_.store(true); }
   // How long since the newest picture came (none yet: 0).
   std::chrono::steady_clock::duration silent_for() const;
 
@@ -49,6 +53,7 @@ class CameraFrameSlot {
   std::atomic<std::uint64_t> frames_received_{0};
   std::atomic<std::chrono::steady_clock::rep> stored_at_{0};  // the newest picture's arrival
   LockedValue<std::optional<std::string>> stream_end_;
+  std::atomic<bool> pictures_ended_{false};
 };
 
 namespace camera {

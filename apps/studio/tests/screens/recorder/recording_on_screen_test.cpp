@@ -8,6 +8,7 @@
 
 #include "app/base/prefs.h"
 #include "ui/png.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_platform/xvfb_server.h"
 
 #include "cpu_cgroup.h"
@@ -357,20 +358,9 @@ TEST(RecordingOnScreen, AFinishedRecordingWithoutItsProjectIsToldWhereItIs) {
 // The process `root` and every process under it, as listed now.
 std::vector<pid_t> tree_of(pid_t root) {
   std::vector<std::pair<pid_t, pid_t>> all;  // pid, parent
-  std::error_code ec;
-  for (auto it = fs::directory_iterator("/proc", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string n = it->path().filename().string();
-    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(it->path() / "stat");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(text.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    all.push_back({std::stoi(n), parent});
-  }
+  for (const pid_t pid : vl::testing::proc_ids("/proc"))
+    if (const auto stat = vl::testing::read_proc_stat(fs::path("/proc") / std::to_string(pid)))
+      all.push_back({pid, stat->parent()});
   std::vector<pid_t> out{root};
   for (std::size_t i = 0; i < out.size(); ++i)
     for (const auto& [pid, parent] : all)

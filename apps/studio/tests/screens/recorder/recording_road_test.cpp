@@ -4,11 +4,13 @@
 #include "app/base/path_names.h"
 #include "app/base/prefs.h"
 #include "app/screens/recorder/window_select.h"
+#include "support/log_times.h"
 #include "support/window_manager.h"
 #include "support/xvfb.h"
 #include "ui/png.h"
 
 #include "vl_capture/win.h"
+#include "vl_core/testing/proc_files.h"
 #include "vl_platform/child_process.h"
 #include "vl_platform/desktop.h"
 #include "vl_platform/quit_signals.h"
@@ -40,6 +42,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::logged_at;
+using testing::seconds_of_day;
 
 // The virtual display is 1400 x 900: the start window (1200 x 720) sits at (100, 84), the
 // recording bar (520 x 110) at (440, 694).
@@ -478,45 +482,24 @@ struct ProcessSeen {
   std::string started;
 };
 
-// The pid, name, state, parent and start time fields of /proc/PID/stat; nothing once it is gone.
-struct StatLine {
-  std::string name;
-  char state = '?';
-  pid_t parent = 0;
-  std::string started;
-};
-std::optional<StatLine> stat_of(pid_t pid) {
-  const std::string text = read_text("/proc/" + std::to_string(pid) + "/stat");
-  const auto open = text.find('('), close = text.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
-  StatLine line;
-  line.name = text.substr(open + 1, close - open - 1);
-  std::istringstream rest(text.substr(close + 2));
-  std::string field;
-  rest >> line.state >> line.parent;
-  for (int i = 5; i < 22 && rest >> field; ++i) {
-  }
-  line.started = field;  // field 22
-  return line;
+// The stat line of process `pid`; nothing once it is gone.
+std::optional<vl::testing::ProcStat> stat_of(pid_t pid) {
+  return vl::testing::read_proc_stat(fs::path("/proc") / std::to_string(pid));
 }
 
 // Every process under `root` (its children, theirs, and so on), as listed now.
 std::vector<ProcessSeen> descendants(pid_t root) {
-  std::map<pid_t, StatLine> all;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    const std::string n = e.path().filename().string();
-    if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (auto line = stat_of(std::stoi(n))) all[std::stoi(n)] = *line;
-  }
+  std::map<pid_t, vl::testing::ProcStat> all;
+  for (const pid_t pid : vl::testing::proc_ids("/proc"))
+    if (auto line = stat_of(pid)) all.emplace(pid, std::move(*line));
   std::vector<ProcessSeen> out;
   std::vector<pid_t> parents{root};
   while (!parents.empty()) {
     const pid_t parent = parents.back();
     parents.pop_back();
     for (const auto& [pid, line] : all)
-      if (line.parent == parent) {
-        out.push_back({pid, line.name, line.started});
+      if (line.parent() == parent) {
+        out.push_back({pid, line.name(), std::string(line.field(22))});
         parents.push_back(pid);
       }
   }
@@ -527,7 +510,7 @@ std::vector<ProcessSeen> descendants(pid_t root) {
 std::string still_running(const std::vector<ProcessSeen>& seen) {
   std::string out;
   for (const ProcessSeen& p : seen)
-    if (auto line = stat_of(p.pid); line && line->started == p.started && line->state != 'Z' && line->state != 'X')
+    if (auto line = stat_of(p.pid); line && line->field(22) == p.started && line->state() != 'Z' && line->state() != 'X')
       out += " " + p.name + " (" + std::to_string(p.pid) + ")";
   return out;
 }
@@ -664,25 +647,6 @@ TEST_F(RecordingRoad, AQuitSignalKeepsTheRecordingAsTheFirstRecentProject) {
   }();
 }
 
-// The wall-clock time of the first line of `log` that holds `text` (the log's lines begin
-// "2026-12-30T21:01:09.733657Z"), in seconds since midnight; none without such a line.
-std::optional<double> logged_at(const std::string& log, const std::string& text) {
-  const auto at = log.find(text);
-  if (at == std::string::npos) return std::nullopt;
-  const auto line = log.rfind('\n', at);
-  const std::string stamp = log.substr(line == std::string::npos ? 0 : line + 1, 27);
-  int h = 0, m = 0;
-  double sec = 0;
-  if (std::sscanf(stamp.c_str(), "%*4d-%*2d-%*2dT%2d:%2d:%lfZ", &h, &m, &sec) != 3) return std::nullopt;
-  return h * 3600.0 + m * 60.0 + sec;
-}
-
-// Now on the wall clock, in seconds since midnight (UTC, as the log writes it).
-double seconds_of_day() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::fmod(std::chrono::duration<double>(now).count(), 86400.0);
-}
-
 // A Display recording with the test camera (VL_WIN_CAPTURE=lavfi lists it), chosen in the
 // camera chip's menu as a person does, then a quit signal: during the recording, or once the
 // camera's capture was killed (named within the second, the recording stopped, its project
@@ -711,7 +675,8 @@ TEST_F(RecordingRoad, AQuitDuringACameraRecordingOrAfterItsCaptureDiedExitsClean
     if (capture_dies) {
       std::optional<pid_t> capture;
       for (const ProcessSeen& p : descendants(program_pid()))
-        if (p.name == "ffmpeg" && read_text("/proc/" + std::to_string(p.pid) + "/cmdline").find("yuv4mpegpipe") != std::string::npos)
+        if (const auto args = vl::testing::read_proc_file("/proc/" + std::to_string(p.pid) + "/cmdline");
+            p.name == "ffmpeg" && args && args->find("yuv4mpegpipe") != std::string::npos)
           capture = p.pid;
       ASSERT_TRUE(capture) << "no camera capture runs";
       const double killed_at = seconds_of_day();
