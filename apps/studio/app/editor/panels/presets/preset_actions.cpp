@@ -11,6 +11,7 @@
 #include "vl_project/file_io.h"
 #include "vl_project/preset.h"
 
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -137,7 +138,22 @@ void confirm_preset_dialog(const editor::EditorView& view, PresetDialog& state) 
   }
   // The disk writer does it: the window goes on while the disk takes it.
   state.writing = PresetWrite{ui::disk_writer().submit("preset " + outcome->file, std::move(outcome->write)),
-                              std::move(outcome->done)};
+                              std::move(outcome->done), view.clock()};
+}
+
+std::optional<std::string> preset_dialog_waiting_text(const editor::EditorView& view, const PresetDialog& state,
+                                                      std::chrono::steady_clock::duration& due) {
+  constexpr auto kToldAfter = std::chrono::seconds(1);
+  constexpr const char* kWaiting[] = {"Saving\u2026", "Renaming\u2026", "Deleting\u2026"};
+  static_assert(std::size(kWaiting) == std::variant_size_v<PresetDialogMode>);
+  due = {};
+  if (!state.writing || state.writing->handle.ended()) return std::nullopt;
+  const auto took = view.clock() - state.writing->since;
+  if (took < kToldAfter) {
+    due = kToldAfter - took;
+    return std::nullopt;
+  }
+  return std::string(kWaiting[state.mode.index()]);
 }
 
 bool preset_dialog_written(const editor::EditorView& view, PresetDialog& state) {

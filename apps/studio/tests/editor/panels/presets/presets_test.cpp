@@ -429,6 +429,71 @@ TEST_F(PresetDialog, TheDiskWriterDoesTheActionWhileTheDialogWaits) {
   EXPECT_TRUE(fs::is_directory(presets()));
 }
 
+// The window paints only when a frame is asked for: the write's end asks for the frame that sees
+// it, and that frame, which closes the dialog, asks for the one that draws it gone. A write the
+// disk holds for more than a second says so in the dialog.
+TEST_F(PresetDialog, TheWritesEndClosesTheDialogWithoutInput) {
+  Opened o = editor("close-frame");
+  ASSERT_TRUE(o.editor);
+  Instant now = std::chrono::steady_clock::now();
+  o->clock = [&now] { return now; };
+  vorelle::testing::KitFrames frames({800, 500});
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
+  const auto asked = [&] { return frames.runner().signal()->take_deadline().has_value(); };
+  const auto says = [](std::string_view text) {
+    for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs())
+      if (r.text.starts_with(text)) return true;
+    return false;
+  };
+  vorelle::testing::HeldDiskWriter held;
+  o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Closes", std::nullopt, false, std::nullopt};
+  for (int i = 0; i < 4; ++i) frames.frame();
+  frames.click(o->controls.at("preset dialog Save").center());
+  frames.frame();
+  ASSERT_TRUE(o.panels->preset_dialog && o.panels->preset_dialog->writing);
+  EXPECT_FALSE(says("Saving")) << "said before the disk took a second";
+  now += std::chrono::milliseconds(1100);
+  frames.frame();
+  EXPECT_TRUE(says("Saving")) << "a held write is not told";
+
+  (void)asked();
+  held.let_go();
+  written();
+  EXPECT_TRUE(asked()) << "the write's end asked for no frame";
+  frames.frame();
+  EXPECT_FALSE(o.panels->preset_dialog);
+  EXPECT_TRUE(asked()) << "the frame that closed the dialog asked for none to draw it gone";
+  frames.frame();
+  EXPECT_FALSE(says("Save preset as"));
+  EXPECT_EQ(status(*o), "Saved preset Closes");
+}
+
+// Each opening of "Save preset as" selects the proposed name, so that typing replaces it; the
+// toolkit keeps a field's caret from its last opening.
+TEST_F(PresetDialog, EachOpeningSelectsTheProposedName) {
+  Opened o = editor("select");
+  ASSERT_TRUE(o.editor);
+  vorelle::testing::KitFrames frames({800, 500});
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
+  for (const char* typed : {"first", "second", "third"}) {
+    SCOPED_TRACE(typed);
+    o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Preset 95674", std::nullopt, false, std::nullopt};
+    for (int i = 0; i < 4; ++i) frames.frame();
+    std::vector<ui::InputEvent> text;
+    for (const char c : std::string(typed)) text.push_back(ui::ev::Text{static_cast<char32_t>(c)});
+    frames.frame(std::move(text));
+    frames.frame();
+    ASSERT_TRUE(o.panels->preset_dialog);
+    EXPECT_EQ(o.panels->preset_dialog->name, typed);
+    frames.frame({ui::ev::Key{ui::key::Enter, true}});
+    frames.frame({ui::ev::Key{ui::key::Enter, false}});
+    written();
+    frames.frame();
+    frames.frame();
+    EXPECT_FALSE(o.panels->preset_dialog);
+  }
+}
+
 TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   Opened source = editor("apply-source");
   ASSERT_TRUE(source.editor);
