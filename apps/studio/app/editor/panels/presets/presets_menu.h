@@ -35,8 +35,9 @@ std::string preset_row_label(std::string_view name, bool icons_shown);
 std::string proposed_preset_name(std::chrono::system_clock::time_point now);
 
 // The menu's actions.
-// One undo step: the preset's look (the project keeps its crop) and its asset files. A preset
-// whose settings did not read changes nothing; the status line says why.
+// One undo step: the preset's look (the project keeps its crop) at once, and its asset files
+// copied by the disk writer, the settings that name them following the copy. A preset whose
+// settings did not read changes nothing; the status line says why.
 void apply_preset(const editor::EditorView& view, const vl_project::preset::Preset& preset);
 // Saves first when there are unsaved changes, renders the preview picture, then copies the
 // package into the templates folder; the outcome is the status.

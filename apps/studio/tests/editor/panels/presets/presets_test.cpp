@@ -498,8 +498,10 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   Opened source = editor("apply-source");
   ASSERT_TRUE(source.editor);
   source->project().config.cursor.size = 99;
+  source->project().config.camera.lut = "look.cube";
   ASSERT_EQ(confirm(*source, SaveAsPreset{}, "Big cursor"), "");
   write_text(presets() / "Big cursor.vorellepreset" / "assets" / "logo.png", "png");
+  write_text(presets() / "Big cursor.vorellepreset" / "assets" / "look.cube", "LUT_3D_SIZE 2");
   const auto listed = preset::list_presets(presets());
   ASSERT_EQ(listed.size(), 1u);
 
@@ -509,15 +511,21 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   ASSERT_TRUE(o.editor);
   const vl_project::Config before = o->project().config;
   {
-    // The files are copied off the interface thread, and the look that names them follows.
+    // The look shows at once; the files are copied off the interface thread, and the setting
+    // that names one follows its copy, within the same undo step.
     vorelle::testing::HeldDiskWriter held;
     apply_preset(o->view(), listed[0]);
     EXPECT_FALSE(fs::exists(o.dir / "assets" / "logo.png")) << "copied on the interface thread";
-    EXPECT_EQ(o->project().config, before) << "the look came before its files";
+    EXPECT_EQ(o->project().config.cursor.size, 99) << "the look waits for the disk";
+    EXPECT_EQ(status(*o), "Applied preset Big cursor");
+    EXPECT_EQ(o->project().config.camera.lut, before.camera.lut) << "a file named before its copy";
+    EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   }
   editor::testing::written(*o);
   EXPECT_EQ(status(*o), "Applied preset Big cursor");
   EXPECT_EQ(o->project().config.cursor.size, 99);
+  EXPECT_EQ(o->project().config.camera.lut, "look.cube");
+  EXPECT_EQ(read_text(o.dir / "assets" / "look.cube"), "LUT_3D_SIZE 2");
   EXPECT_EQ(o->project().config.crop, before.crop);
   EXPECT_TRUE(o->dirty);
   EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
@@ -534,8 +542,23 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
                                      (o.dir / "assets").string() + ": "))
       << status(*o);
   EXPECT_EQ(o->project().config.cursor.size, 99);
+  EXPECT_EQ(o->project().config.camera.lut, before.camera.lut) << "a file named that was not copied";
   o->undo();
   EXPECT_EQ(o->project().config, before);
+
+  // An edit made while the copy waits on the disk stays, and so does its undo step.
+  fs::remove_all(o.dir / "assets");
+  {
+    vorelle::testing::HeldDiskWriter held;
+    apply_preset(o->view(), listed[0]);
+    o->snapshot_step();
+    o->project().config.cursor.size = 12;
+  }
+  editor::testing::written(*o);
+  EXPECT_EQ(o->project().config.cursor.size, 12);
+  EXPECT_EQ(o->project().config.camera.lut, before.camera.lut);
+  o->undo();
+  EXPECT_EQ(o->project().config.cursor.size, 99);
 }
 
 TEST_F(PresetsMenu, ProposesANameOfTheTime) {
