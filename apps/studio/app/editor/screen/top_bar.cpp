@@ -224,7 +224,7 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
   row.place(widgets::dropdown_button_size(label, true));
   const ui::Response presets = widgets::dropdown_button(ctx, Icon::Sparkle, "Presets", true);
   mark(ed, "Presets", presets.rect);
-  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets::presets_menu(ctx, ed.view(), panels.preset_dialog); });
+  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets::presets_menu(ctx, ed.view(), panels.presets_listing, panels.preset_dialog); });
   row.place({kGap, 1});
   const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18,
                                         base::with_shortcut("Redo", base::modifier::Ctrl | base::modifier::Shift, "Z"),

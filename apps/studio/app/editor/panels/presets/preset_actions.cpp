@@ -1,4 +1,5 @@
 #include "app/editor/panels/presets/preset_actions.h"
+#include "app/editor/panels/presets/presets_listing.h"
 
 #include "app/editor/config_value.h"
 #include "app/editor/editor_view.h"
@@ -136,8 +137,14 @@ void confirm_preset_dialog(const editor::EditorView& view, PresetDialog& state) 
     state.error = outcome.error();
     return;
   }
-  // The disk writer does it: the window goes on while the disk takes it.
-  state.writing = PresetWrite{ui::disk_writer().submit("preset " + outcome->file, std::move(outcome->write)),
+  // The disk writer does it: the window goes on while the disk takes it. Whatever came of it,
+  // the menu lists the folder again.
+  auto write = [write = std::move(outcome->write)] {
+    std::optional<std::string> error = write();
+    note_presets_changed();
+    return error;
+  };
+  state.writing = PresetWrite{ui::disk_writer().submit("preset " + outcome->file, std::move(write)),
                               std::move(outcome->done), view.clock()};
 }
 

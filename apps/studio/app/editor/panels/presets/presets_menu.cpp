@@ -210,12 +210,15 @@ void open_presets_folder(const editor::EditorView& view) {
   view.actions.when_written(handle, [folder = *folder](const std::optional<std::string>&) { widgets::open_path(folder); });
 }
 
-void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
+void presets_menu(ui::Context& ctx, const editor::EditorView& view, PresetsListing& listing,
+                  std::optional<PresetDialog>& dialog) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
-  const std::optional<fs::path> folder = preset::presets_dir();
-  const std::vector<preset::Preset> presets = folder ? preset::list_presets(*folder) : std::vector<preset::Preset>{};
+  listing.step(ctx);
+  // A copy: a row's action may start another read.
+  const std::vector<preset::Preset> presets = listing.presets.value_or(std::vector<preset::Preset>{});
   keep_row_width();
-  if (presets.empty()) ImGui::TextUnformatted("No presets yet");
+  if (!listing.presets) ImGui::TextUnformatted("Reading presets\u2026");
+  else if (presets.empty()) ImGui::TextUnformatted("No presets yet");
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const std::string name = preset::preset_name(presets[i]);
     const std::string shown = presets[i].config_error ? name + kUnreadableMark : name;

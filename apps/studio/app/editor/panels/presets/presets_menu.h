@@ -3,6 +3,7 @@
 // the name "Save preset as…" proposes.
 
 #include "app/editor/panels/presets/preset_dialog_state.h"
+#include "app/editor/panels/presets/presets_listing.h"
 
 #include <chrono>
 #include <optional>
@@ -47,7 +48,9 @@ void ask_new_preset_name(const editor::EditorView& view, std::optional<PresetDia
 // Creates the presets folder when missing (in the disk writer) and then opens it with the desktop.
 void open_presets_folder(const editor::EditorView& view);
 
-// Fills the top bar's open "Presets" menu; its rows open the presets dialog in `dialog`.
-void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog);
+// Fills the top bar's open "Presets" menu from `listing` (read off the interface thread); its
+// rows open the presets dialog in `dialog`.
+void presets_menu(ui::Context& ctx, const editor::EditorView& view, PresetsListing& listing,
+                  std::optional<PresetDialog>& dialog);
 
 }  // namespace vorelle::presets

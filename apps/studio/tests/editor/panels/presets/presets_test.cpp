@@ -33,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 // The tests' fixtures are named after the dialog and the menu, so the dialog's state goes by
 // `DialogState` here.
@@ -104,6 +105,17 @@ class PresetsHome : public ::testing::Test {
   fs::path home_;
   std::optional<ScopedEnv> home_env_, path_env_;
 };
+// Frames of the editor until a control shows, as the menu's list is read off the interface
+// thread; false when it never does.
+bool frames_until_control(EditorFrames& f, const std::string& name) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!f.has(name)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    f.frame();
+  }
+  return true;
+}
 class PresetDialog : public PresetsHome {};
 class PresetsMenu : public PresetsHome {};
 
@@ -629,10 +641,18 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
 
   vorelle::testing::KitFrames frames({600, 400});
   std::vector<std::string> labels;
+  PresetsListing listing;
   frames.body = [&](ui::Context& ctx) {
     labels = {preset_row_label("Short", true), preset_row_label(long_name, false), preset_row_label(long_name, true)};
-    presets_menu(ctx, o->view(), o.panels->preset_dialog);
+    presets_menu(ctx, o->view(), listing, o.panels->preset_dialog);
   };
+  frames.frame();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!listing.settled() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    frames.frame();
+  }
+  ASSERT_TRUE(listing.settled()) << "the list was never read";
   frames.frame();
   EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   EXPECT_EQ(labels[0], "Short");
@@ -652,6 +672,48 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
   EXPECT_TRUE(o->document.history.undo_steps().empty());
 }
 
+
+// The open menu does not read the folder in each frame: it reads it when it opens and after a
+// write of the dialog; a preset that appears otherwise shows at the next opening.
+TEST_F(PresetsMenu, TheListIsReadWhenTheMenuOpensAndAfterTheDialogsWrites) {
+  Opened o = editor("listing");
+  ASSERT_TRUE(o.editor);
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "First"), "");
+  vorelle::testing::KitFrames frames({600, 400});
+  PresetsListing listing;
+  bool open = true;
+  frames.body = [&](ui::Context& ctx) {
+    if (open) presets_menu(ctx, o->view(), listing, o.panels->preset_dialog);
+  };
+  const auto lists = [&](const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+      o->controls.clear();
+      frames.frame();
+      if (listing.settled() && o->controls.count("preset " + name)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+  };
+  ASSERT_TRUE(lists("First"));
+
+  write_text(presets() / "Outside.vorellepreset" / "meta.json", read_text(presets() / "First.vorellepreset" / "meta.json"));
+  for (int i = 0; i < 5; ++i) frames.frame();
+  EXPECT_TRUE(listing.settled()) << "the open menu read the folder again with nothing changed by it";
+
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Second"), "");
+  EXPECT_TRUE(lists("Second")) << "the open menu does not list what the dialog saved";
+
+  fs::remove_all(presets() / "Outside.vorellepreset");
+  open = false;
+  frames.frame();
+  open = true;
+  o->controls.clear();
+  frames.frame();
+  EXPECT_FALSE(listing.settled()) << "the opening read nothing";
+  ASSERT_TRUE(lists("Second"));
+  EXPECT_FALSE(o->controls.count("preset Outside"));
+}
 
 // What the last frame drew in the check rows' hover fill (the raised colour) in a menu:
 // its bounds and its outline's vertices (a square's fill has eight).
@@ -788,9 +850,7 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
     EditorFrames f(other);
     f.frame();
     f.click("Presets");
-    f.frame();  // the menu's first frame only measures it, the next places it
-    f.frame();
-    ASSERT_TRUE(f.has("preset Flow look"));
+    ASSERT_TRUE(frames_until_control(f, "preset Flow look"));
     f.click("preset Flow look");
   }
   editor::testing::written(*other);
@@ -816,9 +876,7 @@ TEST_F(PresetsMenu, AnUnreadablePresetIsMarkedAndNotApplied) {
     EditorFrames f(o);
     f.frame();
     f.click("Presets");
-    f.frame();  // the menu's first frame only measures it, the next places it
-    f.frame();
-    ASSERT_TRUE(f.has(marked));
+    ASSERT_TRUE(frames_until_control(f, marked));
     EXPECT_FALSE(f.has("preset Broken"));
     f.click(marked);
   }
@@ -849,11 +907,13 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
   ASSERT_EQ(confirm(*o, SaveAsPreset{}, "A preset whose name is far too long for one line"), "");
   write_text(presets() / "Broken.roverirevezepreset" / "meta.json", R"({"json": {"projectConfig": {"audio": 1}}})");
   const fs::path shots = home_.parent_path();
+  PresetsListing listing;
+  listing.presets = preset::list_presets(presets());  // as a read of the opening leaves it
   shoot(shots / "presets-menu.png", {300, 200}, [&](ui::Context& ctx) {
     ImGui::SetNextWindowPos(ImVec2(16, 16));
     ImGui::Begin("menu", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    presets_menu(ctx, o->view(), o.panels->preset_dialog);
+    presets_menu(ctx, o->view(), listing, o.panels->preset_dialog);
     ImGui::End();
   });
   o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false, std::nullopt};
