@@ -45,8 +45,14 @@ int main(const std::vector<std::string>& args) {
 
   auto failure = ui::run_native(o, [&](ui::CreationContext& cc) { return shell::create(cc, args); });
   // The window is gone: what the program handed to its disk writer is written before it ends,
-  // however long the disk takes, unless the user quit without it.
-  ui::disk_writer().finish();
+  // however long the disk takes, unless the user quit without it. Nothing on screen says why the
+  // program is still there, so a wait past a second is told in the terminal.
+  ui::disk_writer().finish(std::chrono::seconds(1), [](const std::vector<std::string>& files) {
+    std::string list;
+    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
+    std::fprintf(stderr, "vorelle: the window has closed; waiting for the disk to take what is still being written (%s)\n",
+                 list.c_str());
+  });
   // No preview writer outlives main. A picture not yet drawn is given up, as drawing it would
   // hold the end for seconds on a busy machine: the start bar draws it when it next shows the
   // project.

@@ -119,6 +119,7 @@ int export_video(const Args& a) {
     std::visit(vl::Overloaded{
                    [&](const ex::ExportProgress& p) { last = p; },
                    [&](const vl_engine::VideoDetails& d) { std::printf("title: %s\n", d.title.c_str()); },
+                   [&](const ex::ExportWritten&) {},  // the path is printed with the Done
                    [&](const ex::ExportDone& d) {
                      if (const auto* path = std::get_if<std::filesystem::path>(&d.outcome)) {
                        std::printf("%s: %llu frames\n", path->c_str(), static_cast<unsigned long long>(last.done));

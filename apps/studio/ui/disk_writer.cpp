@@ -95,6 +95,7 @@ struct DiskWriter::Shared {
   std::condition_variable changed;
   std::deque<Job> waiting;
   bool writing = false;
+  std::string writing_file;  // while `writing`
   bool abandoned = false;
   bool closing = false;
   bool started = false;
@@ -107,6 +108,7 @@ struct DiskWriter::Shared {
       Job job = std::move(self->waiting.front());
       self->waiting.pop_front();
       self->writing = true;
+      self->writing_file = job.file;
       lock.unlock();
       set_phase(*job.state, Phase::Writing, std::nullopt);
       std::optional<std::string> error = job.write();
@@ -193,6 +195,20 @@ bool DiskWriter::wait_idle(std::chrono::steady_clock::duration limit) {
 void DiskWriter::finish() {
   std::unique_lock lock(shared_->mutex);
   shared_->changed.wait(lock, [&] { return shared_->abandoned || (shared_->waiting.empty() && !shared_->writing); });
+}
+
+void DiskWriter::finish(std::chrono::steady_clock::duration tell_after,
+                        const std::function<void(const std::vector<std::string>&)>& tell) {
+  std::vector<std::string> files;
+  {
+    std::unique_lock lock(shared_->mutex);
+    const auto done = [&] { return shared_->abandoned || (shared_->waiting.empty() && !shared_->writing); };
+    if (shared_->changed.wait_for(lock, tell_after, done)) return;
+    if (shared_->writing) files.push_back(shared_->writing_file);
+    for (const Shared::Job& j : shared_->waiting) files.push_back(j.file);
+  }
+  if (tell) tell(files);
+  finish();
 }
 
 void DiskWriter::abandon() {

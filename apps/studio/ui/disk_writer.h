@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorelle::ui {
 
@@ -65,6 +66,10 @@ class DiskWriter {
   bool wait_idle(std::chrono::steady_clock::duration limit);
   // The program's end: waits for every write handed over, unless abandon() was called.
   void finish();
+  // The same, telling once, when the writes are not done within `tell_after`, the files of
+  // those still waiting or being written (their keys, in the order they are written).
+  void finish(std::chrono::steady_clock::duration tell_after,
+              const std::function<void(const std::vector<std::string>&)>& tell);
   // The user quits without the writes still waiting: they are dropped, and finish() no longer
   // waits. A write already begun ends as the disk lets it (its file old or new, never torn).
   void abandon();

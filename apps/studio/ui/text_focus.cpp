@@ -15,6 +15,13 @@ void focus_text_field(Context& ctx, FocusRule rule, std::uint32_t id) {
   if (rule == FocusRule::EveryFrame || !last || *last + 1 < frame) ImGui::SetKeyboardFocusHere();
 }
 
+bool select_text_of_active_field() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return false;
+  g.InputTextState.SelectAll();
+  return true;
+}
+
 void hide_key_from_fields(int code) {
   ImGuiIO& io = ImGui::GetIO();
   if (code < 0 || code >= static_cast<int>(IM_ARRAYSIZE(io.KeysDown))) return;

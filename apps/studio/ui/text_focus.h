@@ -14,6 +14,10 @@ enum class FocusRule : std::uint8_t { EveryFrame, Once };
 // Call right before drawing the field with the widget id `id`.
 void focus_text_field(Context& ctx, FocusRule rule, std::uint32_t id);
 
+// The text field holding the keyboard has all its text selected; false while none holds it (a
+// field asked to take the focus takes it in the frame after the request).
+bool select_text_of_active_field();
+
 // Takes a key press of this frame out of the toolkit's input, so that no text field drawn later
 // in the frame sees it (a key the program took for itself).
 void hide_key_from_fields(int code);

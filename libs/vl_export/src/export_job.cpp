@@ -49,6 +49,7 @@ void export_job(ExportJob job) {
     job.tx.send(ExportDone{rendered.error()});
     return;
   }
+  job.tx.send(ExportWritten{rendered->path});
   if (!job.details_input) job.details_input = details_input_of(job.package);
   const vl_engine::VideoDetails details = wait_for_details(job, job.details_input.value_or(vl_engine::DetailsInput{}));
   // A details file that cannot be written costs the user nothing the window does not show.

@@ -34,7 +34,8 @@ struct Received {
   std::vector<ExportProgress> progress;
   std::vector<VideoDetails> details;
   std::vector<ExportOutcome> done;
-  std::vector<int> order;  // 0 progress, 1 done, 2 details
+  std::vector<fs::path> written;
+  std::vector<int> order;  // 0 progress, 1 done, 2 details, 3 written
 };
 
 Received drain(vl::Channel<ExportMsg>::Receiver& rx) {
@@ -43,7 +44,8 @@ Received drain(vl::Channel<ExportMsg>::Receiver& rx) {
     r.order.push_back(int(m->index()));
     std::visit(vl::Overloaded{[&](const ExportProgress& p) { r.progress.push_back(p); },
                               [&](const ExportDone& d) { r.done.push_back(d.outcome); },
-                              [&](const VideoDetails& d) { r.details.push_back(d); }},
+                              [&](const VideoDetails& d) { r.details.push_back(d); },
+                              [&](const ExportWritten& w) { r.written.push_back(w.video); }},
                *m);
   }
   return r;
@@ -104,10 +106,11 @@ TEST(ExportJob, EveryFormatAsProbed) {
     const Received got = drain(rx);
     ASSERT_EQ(got.done.size(), 1u);
     ASSERT_TRUE(std::holds_alternative<fs::path>(got.done[0])) << std::get<std::string>(got.done[0]);
-    // Progress for each of the 60 frames, then the details, then Done.
+    // Progress for each of the 60 frames, then the written file, the details, then Done.
     ASSERT_EQ(got.progress.size(), 60u);
     EXPECT_EQ(got.progress.back(), (ExportProgress{60, 60, 59 * 1000.0 / 30}));
-    EXPECT_EQ(std::vector<int>(got.order.end() - 2, got.order.end()), (std::vector<int>{2, 1}));
+    EXPECT_EQ(std::vector<int>(got.order.end() - 3, got.order.end()), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(got.written, std::vector<fs::path>{std::get<fs::path>(got.done[0])});
 
     const testing::Probed p = probe(out / c.file);
     EXPECT_NE(p.first("format_name").find(c.format), std::string::npos) << p.text;

@@ -82,9 +82,12 @@ bool Export::poll_with(bool escape) {
   const jobs::Polled polled = jobs::poll(receiver, [&](ExportMsg& m) {
     if (auto* p = std::get_if<ExportProgress>(&m)) {
       progress = *p;
+    } else if (auto* w = std::get_if<ExportWritten>(&m)) {
+      written = std::move(w->video);
     } else if (auto* d = std::get_if<VideoDetails>(&m)) {
       details = std::move(*d);
     } else if (auto* done = std::get_if<ExportDone>(&m)) {
+      written.reset();
       warnings = std::move(done->warnings);
       for (const std::string& w : warnings) vl::log::warn("vorelle::exporting", "Exported with a fault: " + w);
       if (const auto* path = std::get_if<std::filesystem::path>(&done->outcome)) {

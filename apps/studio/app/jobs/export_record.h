@@ -30,6 +30,7 @@ using vl_export::ExportDone;
 using vl_export::ExportMsg;
 using vl_export::ExportOutcome;
 using vl_export::ExportProgress;
+using vl_export::ExportWritten;
 using vl_export::extension_of;
 // Title, description, tags; `by_agent` when the editing agent wrote them.
 using VideoDetails = vl_engine::VideoDetails;
@@ -48,6 +49,8 @@ struct Export {
   std::optional<std::stop_source> cancel;
 
   std::optional<ExportProgress> progress;
+  // The running export's video is in place and its title and description are awaited.
+  std::optional<std::filesystem::path> written;
   std::string project_id;
   std::optional<VideoDetails> details;
   std::optional<VideoDetails> share_details;

@@ -163,6 +163,7 @@ void progress_block(ui::Context& ctx, Export& e) {
   std::snprintf(percent, sizeof percent, "%.0f%%", double(line.fraction) * 100);
   ImGui::SameLine(kContentWidth - widgets::text_size(13, percent).x);
   label(ctx, percent, 13, widgets::palette().colors[widgets::theme::role::MutedText]);
+  if (e.written) widgets::hint_label(ctx, shown(e.written->filename()) + " is written.");
   if (e.share_pending) widgets::hint_label(ctx, "The links to copy show here once it is uploaded.");
   widgets::space(10);
   align_right("Cancel");
@@ -241,6 +242,8 @@ void results_screen(ui::Context& ctx, Export& e, const editor::EditorView& view,
 ProgressLine progress_line(const Export& e, std::chrono::steady_clock::time_point now) {
   if (e.starting()) return {0, "Preparing\u2026"};
   if (e.running()) {
+    // The video is whole: what is left is the wait for its details, at most a minute.
+    if (e.written) return {e.share_pending ? 0.7f : 1.0f, "Writing the title and description\u2026"};
     if (!e.progress) return {0, "Preparing\u2026"};
     const double f = double(e.progress->done) / double(std::max<std::uint64_t>(e.progress->total, 1));
     const float shown = float(e.share_pending ? 0.7 * f : f);

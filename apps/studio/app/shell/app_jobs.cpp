@@ -247,15 +247,22 @@ void App::keep_dialogs(ui::Context& ctx, bool& go_back) {
   if (agent_question_) {
     go_back = false;  // a close of the window meanwhile: the question stands
     const bool quits = std::holds_alternative<QuitApp>(*agent_question_);
-    const Answer c = dialog(quits ? "Quit while the agent works?" : "Leave while the agent works?",
-                            "The agent has not finished your request: stopping it keeps the edits it has made so far, "
-                            "and the rest of the request is not done.",
-                            {{quits ? "Stop the agent and quit" : "Stop the agent and leave", Answer::GoOn, Look::Loses},
-                             {"Keep working", Answer::Cancel, Look::Keeps}});
+    const auto* panels = editor_panels();
+    // A turn that ended while the question showed leaves nothing to stop: the way out goes on
+    // as a plain one, rather than asking about work that is done.
+    const bool works = panels && panels->agent_turn_goes_on();
+    const Answer c = !works ? Answer::GoOn
+                            : dialog(quits ? "Quit while the agent works?" : "Leave while the agent works?",
+                                     "The agent has not finished your request: stopping it keeps the edits it has made "
+                                     "so far, and the rest of the request is not done.",
+                                     {{quits ? "Stop the agent and quit" : "Stop the agent and leave", Answer::GoOn,
+                                       Look::Loses},
+                                      {"Keep working", Answer::Cancel, Look::Keeps}});
     if (c == Answer::None) return;
     agent_question_.reset();
+    ctx.request_repaint();  // the question's frame is gone in the next one
     if (c != Answer::GoOn) return;
-    if (const auto* panels = editor_panels(); panels && panels->agent.turn) panels->agent.turn->request_stop();
+    if (works) panels->agent.turn->request_stop();
     // The way out goes on as if no turn had run: a quit in the next frame, as Ctrl+Q's; a leave
     // now, a project just made asking first whether to keep it.
     if (quits) e->quit_requested = true;

@@ -1,6 +1,7 @@
 // The editor's bars: the transport row, the title bar's rename and the top bar.
 #include "support/editor_frames.h"
 #include "support/held_disk_writer.h"
+#include "support/text_boxes.h"
 
 #include "ui/input.h"
 #include "vl_project/package.h"
@@ -257,6 +258,34 @@ TEST(TopBar, TheStatusLineStaysClearOfTheProjectName) {
     EXPECT_LE(status.max.x, f.control("shortcut help").min.x);
     EXPECT_GT(status.width(), 0);
   }
+}
+
+// A name too long for the bar at 1280 wide is cut with "…" before the shortcut help, its suffix
+// kept; the whole name shows on hover. A short one is drawn whole.
+TEST(TopBar, ALongProjectNameIsCutBeforeTheShortcutHelp) {
+  Opened o = open_fixture("top-long-name");
+  EditorFrames f(o, {1280, 720});
+  const std::string long_name = "Quarterly review of the onboarding flow for new customers in spring, final cut";
+  const auto drawn = [](std::string_view word) {
+    for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs())
+      if (r.text.find(word) != std::string::npos) return true;
+    return false;
+  };
+  for (const std::string& name : {std::string("Demo"), long_name}) {
+    SCOPED_TRACE(name);
+    o->project().name = name;
+    f.frame();
+    f.frame();
+    const ui::Rect shown = f.control("project name"), help = f.control("shortcut help");
+    EXPECT_LE(shown.max.x, help.min.x) << "the name runs under the shortcut help";
+    EXPECT_GE(shown.min.x, f.control("Move project to Trash").max.x) << "the name runs under the left buttons";
+    EXPECT_FALSE(drawn("final")) << "the whole long name is drawn";
+    EXPECT_TRUE(drawn(".vorelle"));
+  }
+  // Whole on hover.
+  const ui::Rect shown = f.control("project name");
+  for (int i = 0; i < 90 && !drawn("final"); ++i) f.frame({ui::ev::PointerMoved{shown.center()}});
+  EXPECT_TRUE(drawn("final")) << "the whole name shows nowhere on hover";
 }
 
 TEST(TopBar, SidebarToggleUndoRedoAndTrash) {

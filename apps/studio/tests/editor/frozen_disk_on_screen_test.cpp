@@ -6,6 +6,7 @@
 #include "export_fixture.h"
 #include "jobs/export_screen_shapes.h"
 #include "loop_disk.h"
+#include "support/editor_frames.h"
 #include "support/on_screen.h"
 #include "support/xvfb.h"
 #include "widgets/theme.h"
@@ -412,6 +413,94 @@ TEST(FrozenDiskOnScreen, AMoveToTheTrashWaitsOnTheDiskWhileTheStartBarShowsAndTe
   EXPECT_TRUE(fs::exists(ed.disk->folder() / "data" / "Trash" / "files" / "Demo.vorelle"));
   EXPECT_TRUE(fs::exists(ed.disk->folder() / "data" / "Trash" / "info" / "Demo.vorelle.trashinfo"));
   EXPECT_TRUE(eventually([&] { return !lists(recent_in(ed), ed.package); })) << "Recent still lists the trashed project";
+}
+
+// Where the editor draws the Presets button, its "Save preset as…" and the dialog's Save, from
+// its layout at `size` drawn headless.
+struct PresetPlaces {
+  ui::Rect presets, save_as, save;
+};
+PresetPlaces preset_places(ui::Vec2 size) {
+  PresetPlaces at;
+  testing::Opened o = testing::open_fixture("frozen-disk-preset-layout");
+  if (!o.editor) {
+    ADD_FAILURE() << "the fixture did not open";
+    return at;
+  }
+  testing::EditorFrames f(o, size);
+  f.frame();
+  f.frame();
+  at.presets = f.control("Presets");
+  f.click("Presets");
+  for (int i = 0; i < 10 && !f.has("Save preset as\u2026"); ++i) f.frame();
+  at.save_as = f.control("Save preset as\u2026");
+  f.click("Save preset as\u2026");
+  for (int i = 0; i < 10 && !f.has("preset dialog Save"); ++i) f.frame();
+  for (int i = 0; i < 4; ++i) f.frame();  // the modal takes its size, then its place
+  at.save = f.control("preset dialog Save");
+  o.panels->preset_dialog.reset();
+  return at;
+}
+
+// The dialog shows in `img`: the place of its Save button differs from `editing`, the editor
+// shot without it (the pointer may rest on the button, which then is not drawn in the accent).
+bool dialog_shows(const vl::RgbaImage& img, const vl::RgbaImage& editing, ui::Rect save) {
+  if (img.width != editing.width || img.height != editing.height) return true;
+  int differ = 0;
+  for (int y = int(save.min.y) + 2; y < int(save.max.y) - 2; ++y)
+    for (int x = int(save.min.x) + 2; x < int(save.max.x) - 2; ++x) {
+      if (x < 0 || y < 0 || x >= int(img.width) || y >= int(img.height)) continue;
+      const std::size_t at = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+      if (std::abs(img.pixels[at] - editing.pixels[at]) > 8 || std::abs(img.pixels[at + 1] - editing.pixels[at + 1]) > 8 ||
+          std::abs(img.pixels[at + 2] - editing.pixels[at + 2]) > 8)
+        ++differ;
+    }
+  return differ > 20;
+}
+
+// "Save preset as" confirmed on a frozen disk: the dialog stays, drawn and answering, while the
+// disk holds its write; at the thaw it goes with no pointer move or key after it. The window
+// paints only when a frame is asked for: a write whose end asks for none left it drawn.
+TEST(FrozenDiskOnScreen, SavePresetAsStaysWhileTheDiskHoldsItAndGoesAtTheThawWithoutInput) {
+  FrozenDiskEditor ed;
+  ASSERT_TRUE(ed.start_up("frozen-disk-preset"));
+  OnScreen& screen = ed.on->screen;
+  const PresetPlaces at = preset_places({float(screen.bounds().width), float(screen.bounds().height)});
+  const auto blob = [](ui::Rect r) { return Blob{int(r.min.x), int(r.min.y), int(r.max.x), int(r.max.y)}; };
+  ASSERT_TRUE(screen.wait_until_at_rest());
+  const vl::RgbaImage editing = screen.shot();
+  screen.click(blob(at.presets));
+  ASSERT_TRUE(screen.wait_until_at_rest());
+  screen.click(blob(at.save_as));
+  ASSERT_TRUE(screen.wait_for([&](const vl::RgbaImage& img) { return dialog_shows(img, editing, at.save); },
+                              ed.dir / "preset-dialog.png"))
+      << "no dialog after Save preset as";
+  ASSERT_TRUE(ed.disk->freeze());
+  screen.click(blob(at.save));
+  ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the preset's write never reached the disk";
+  ASSERT_TRUE(screen.wait_until_at_rest());
+  const vl::RgbaImage confirmed = screen.shot();
+  EXPECT_TRUE(dialog_shows(confirmed, editing, at.save)) << "the dialog went while its write was held";
+  // A second on, the dialog says the disk holds its write ("Saving…" under the name).
+  vl::RgbaImage saving;
+  EXPECT_TRUE(eventually([&] { return (saving = screen.shot()).width > 0 && saving != confirmed; }, kAnswersWithin))
+      << "the held write is not told";
+  EXPECT_TRUE(dialog_shows(saving, editing, at.save));
+  EXPECT_FALSE(interface_waits_on_disk(ed)) << "the interface thread waits on the disk";
+  screen.save(saving, ed.dir / "preset-saving.png");
+
+  ASSERT_TRUE(ed.disk->thaw());
+  const fs::path presets = ed.disk->folder() / "home" / "Documents" / "Vorelle Presets";
+  ASSERT_TRUE(eventually([&] {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(presets, ec))
+      if (fs::exists(entry.path() / "meta.json")) return true;
+    return false;
+  })) << "the preset was never written";
+  // No input from here on: the dialog goes by itself.
+  EXPECT_TRUE(eventually([&] { return !dialog_shows(screen.shot(), editing, at.save); }, kAnswersWithin))
+      << "the dialog stayed after its write ended";
+  screen.save(screen.shot(), ed.dir / "preset-saved.png");
 }
 
 }  // namespace

@@ -149,6 +149,13 @@ TEST(ExportWindow, ProgressLineAndHeadings) {
                    "Exporting\u2026"});
   cases.push_back({running(ExportProgress{100, 100, 0}, true, 10), 0.7f, "Rendering the video \u00B7 about 0s left",
                    "Exporting and sharing\u2026"});
+  // The video is whole and its details are awaited (up to a minute): said so, not "0s left".
+  for (const bool shared : {false, true}) {
+    Export waiting = running(ExportProgress{100, 100, 0}, shared, 10);
+    waiting.written = "/videos/Demo.mp4";
+    cases.push_back({std::move(waiting), shared ? 0.7f : 1.0f, "Writing the title and description\u2026",
+                     shared ? "Exporting and sharing\u2026" : "Exporting\u2026"});
+  }
   cases.push_back({std::move(uploading), 0.85f, "Uploading\u2026", "Uploading\u2026"});
   for (auto& c : cases) {
     const ProgressLine line = progress_line(c.e, now);

@@ -983,6 +983,45 @@ TEST(LeaveQuestion, AWayOutDuringAnAgentTurnAsksWhetherToStopIt) {
   }
 }
 
+// The question over an agent turn goes when the turn ends before it is answered: nothing is left
+// to stop, and the way out goes on as a plain one.
+TEST(LeaveQuestion, AnAgentTurnThatEndsUnderTheQuestionTakesItAway) {
+  const struct {
+    const char* name;
+    void (*take)(Flow&);
+    const char* go;
+  } roads[] = {
+      {"Ctrl+Q", press_ctrl_q, "Stop the agent and quit"},
+      {"closing the window", close_the_window, "Stop the agent and leave"},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    Env env;
+    Flow f(projects::default_project_jobs(), env.package("Demo.vorelle"));
+    ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
+    agent::AgentPanel& panel = f.app.editor_panels()->agent;
+    std::vector<agent::TurnStart> starts;
+    panel.launch = [&](agent::TurnStart s) {
+      starts.push_back(std::move(s));
+      return true;
+    };
+    panel.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
+    panel.queue.push_back("cut the first second");
+    f.frame();
+    ASSERT_TRUE(panel.running());
+    road.take(f);
+    f.frame();
+    ASSERT_TRUE(f.app.dialog_buttons().count(road.go)) << "no question";
+    starts.clear();  // the turn's worker goes, and the turn ends with it
+    ASSERT_TRUE(f.frames_until([&] { return !panel.running(); }));
+    f.frame();
+    f.frame();
+    EXPECT_FALSE(f.app.dialog_buttons().count(road.go)) << "the question stayed after the turn ended";
+    if (std::string_view(road.name) == "Ctrl+Q") EXPECT_TRUE(f.app.quitting());
+    else EXPECT_TRUE(on_start(f.app));
+  }
+}
+
 // Ctrl+Q quits wherever the program shows: from the New project page, and over the editor's
 // export settings and presets dialog, which keep every key from the editor behind them.
 TEST(QuitKeys, CtrlQQuitsFromTheNewProjectPageAndOverTheEditorsDialogs) {

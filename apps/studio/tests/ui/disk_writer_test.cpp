@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,37 @@ TEST(DiskWriter, AQuitWithoutTheWritesDropsTheWaitingOnesAndNoLongerWaits) {
   ASSERT_TRUE(writer.wait_idle(120s));
   EXPECT_EQ(held.phase(), DiskWriter::Phase::Written);
   EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
+}
+
+// The program's end tells once what it still waits for when the disk holds it, and nothing when
+// the writes end in time.
+TEST(DiskWriter, TheEndTellsWhatItStillWaitsFor) {
+  DiskWriter writer;
+  std::vector<std::string> log;
+  std::vector<std::vector<std::string>> told;
+  const auto tell = [&](const std::vector<std::string>& files) { told.push_back(files); };
+  (void)writer.submit("quick", logging(log, "quick"));
+  writer.finish(120s, tell);
+  EXPECT_TRUE(told.empty()) << "told a wait that never was";
+
+  Gate gate;
+  (void)writer.submit("/p/Demo.vorelle", gate.write(log, "project"));
+  gate.wait_entered();
+  (void)writer.submit("prefs.json", logging(log, "prefs"));
+  std::atomic<bool> told_once{false};
+  std::thread thaw([&] {
+    // The disk lets go only once the end has told its wait.
+    while (!told_once) std::this_thread::sleep_for(1ms);
+    gate.let_go();
+  });
+  writer.finish(1ms, [&](const std::vector<std::string>& files) {
+    tell(files);
+    told_once = true;
+  });
+  thaw.join();
+  EXPECT_TRUE(writer.idle());
+  EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"/p/Demo.vorelle", "prefs.json"}}));
+  EXPECT_EQ(log, (std::vector<std::string>{"quick", "project", "prefs"}));
 }
 
 }  // namespace

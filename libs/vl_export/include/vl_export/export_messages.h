@@ -27,8 +27,14 @@ struct ExportDone {
   std::vector<std::string> warnings{};
 };
 
-// Progress after every written frame; Details once before the Done of a job that succeeded;
-// Done last, always.
-using ExportMsg = std::variant<ExportProgress, ExportDone, vl_engine::VideoDetails>;
+// The video file is in place; its title and description are still to come (the job waits for
+// them before it is done).
+struct ExportWritten {
+  std::filesystem::path video;
+};
+
+// Progress after every written frame; Written, then Details, once each before the Done of a job
+// that succeeded; Done last, always.
+using ExportMsg = std::variant<ExportProgress, ExportDone, vl_engine::VideoDetails, ExportWritten>;
 
 }  // namespace vl_export

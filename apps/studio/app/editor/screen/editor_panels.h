@@ -9,6 +9,7 @@
 #include "app/editor/editor_view.h"
 #include "app/editor/panels/agent/agent_turn.h"
 #include "app/editor/panels/presets/preset_dialog_state.h"
+#include "app/editor/panels/presets/presets_listing.h"
 #include "app/editor/panels/timeline/timeline_state.h"
 #include "app/editor/panels/ending_take.h"
 #include "app/editor/panels/mic_capture.h"
@@ -38,6 +39,7 @@ struct EditorPanels {
   std::optional<editor::Instant> meter_sampled_at;
   agent::AgentPanel agent;
   std::optional<presets::PresetDialog> preset_dialog;  // the presets dialog while it is open
+  presets::PresetsListing presets_listing;             // what the Presets menu lists
 
   EditorPanels() = default;
   // The editor is left while an export runs only as the program quits (the shell waits for it

@@ -12,6 +12,7 @@
 #include "ui/right_to_left.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,11 +51,17 @@ void apply_tool(editor::Editor& ed, EditorPanels& panels, editor::ToolKind tool)
 void title_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area);
 // The commit of a rename in place (the buffer taken out).
 void rename_project(editor::Editor& ed);
-// The row's buttons and the top bar; the status line stays right of `name_right`, the right
-// edge of the project's name painted in the middle of the row.
+// The project's name painted in the middle of the title bar, within `left` and `right` (the
+// buttons on either side); returns the right edge of what it drew.
+using NameInBar = std::function<float(float left, float right)>;
+// The row's buttons and the top bar, with the name between them; the status line stays right of
+// the name.
 void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, editor::Editor& ed, EditorPanels& panels, ui::Rect area,
-                       float name_right);
-void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area);
+                       const NameInBar& name);
+// The top bar's buttons from the right edge of `area`, then the name given the room left of the
+// shortcut help (from `name_left`), then the status line between the two.
+void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area, float name_left,
+             const NameInBar& name);
 // The hover text of the shortcut help: "Shortcuts: Space play · S split · …".
 std::string shortcut_help();
 // The top bar's update button: a downloaded release offers a restart (not while an export job

@@ -8,6 +8,7 @@
 #include "ui/text_focus.h"
 #include "vl_core/file_name.h"
 #include "widgets/area.h"
+#include "widgets/rows.h"
 #include "widgets/text_fields.h"
 #include "widgets/theme.h"
 
@@ -30,10 +31,17 @@ std::string trimmed(std::string_view s) {
 }
 
 // Each returns the right edge of what it drew, which the top bar's status line stays clear of.
-float show_name(ui::Context& ctx, editor::Editor& ed, const EditorPanels& panels, ui::Vec2 c) {
+// The name, centred on `c`, keeps within `left` and `right`: a longer one is cut with "…" before
+// its suffix, as the export results cut a file's name, and shows whole on hover.
+float show_name(ui::Context& ctx, editor::Editor& ed, const EditorPanels& panels, ui::Vec2 c, float left, float right) {
   const widgets::theme::Palette p = widgets::palette();
-  const std::string& name = ed.project().name;
-  const ui::Vec2 n = widgets::text_size(kNameSize, name), x = widgets::text_size(kNameSize, editor::kPackageSuffix);
+  const ui::Vec2 x = widgets::text_size(kNameSize, editor::kPackageSuffix);
+  // The zone's margin of 8 and the unsaved dot's 13 on each side of the centre.
+  const float half = std::min(c.x - left, right - c.x) - 13;
+  const widgets::FittedLabel fitted = widgets::fit_label(ed.project().name, std::max(0.0f, 2 * half - x.x),
+                                                         [](std::string_view s) { return widgets::text_size(kNameSize, s).x; });
+  const std::string& name = fitted.text;
+  const ui::Vec2 n = widgets::text_size(kNameSize, name);
   const float w = n.x + x.x;
   const ui::Rect zone{{c.x - w / 2 - 8, c.y - 14}, {c.x + w / 2 + 8, c.y + 14}};
   const ui::Response r = widgets::sense(ctx, zone, widgets::id_from("title-bar", "name"));
@@ -42,13 +50,15 @@ float show_name(ui::Context& ctx, editor::Editor& ed, const EditorPanels& panels
   const bool busy = panels.package_busy(ed.panel_memory);
   if (r.hovered && !busy) {
     ui::set_cursor(ui::Cursor::Text);
-    widgets::hover_text(r, "Click to rename the project");
+    widgets::hover_text(r, fitted.shortened ? ed.project().name + std::string(editor::kPackageSuffix) +
+                                                  "\nClick to rename the project"
+                                            : std::string("Click to rename the project"));
     paint.fill_rect(zone, 6, p.colors[role::Raised]);
   }
   paint.text({c.x - w / 2, c.y - n.y / 2}, kNameSize, p.colors[role::Text], name);
   paint.text({c.x - w / 2 + n.x, c.y - x.y / 2}, kNameSize, p.colors[role::FaintText], editor::kPackageSuffix);
   if (ed.dirty || ed.saving) paint.fill_circle({c.x - w / 2 + w + 10, c.y}, 3, p.colors[role::AccentHover]);
-  if (r.clicked && !busy) ed.rename_buffer = name;
+  if (r.clicked && !busy) ed.rename_buffer = ed.project().name;
   return std::max(zone.max.x, c.x - w / 2 + w + 13);  // the unsaved dot reaches past the zone
 }
 
@@ -106,9 +116,10 @@ void rename_project(editor::Editor& ed) {
 
 void title_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, bool& leave_for_projects, ui::Rect area) {
   const ui::Vec2 c = area.center();
-  const float name_right = ed.rename_buffer ? edit_name(ctx, ed, c) : show_name(ctx, ed, panels, c);
   ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
-  title_bar_actions(ctx, leave_for_projects, ed, panels, area, name_right);
+  title_bar_actions(ctx, leave_for_projects, ed, panels, area, [&](float left, float right) {
+    return ed.rename_buffer ? edit_name(ctx, ed, c) : show_name(ctx, ed, panels, c, left, right);
+  });
 }
 
 }  // namespace vorelle::screen

@@ -157,7 +157,7 @@ void status_line(editor::Editor& ed, ui::RightToLeft& row, const std::string& te
 }  // namespace
 
 void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, editor::Editor& ed, EditorPanels& panels, ui::Rect area,
-                       float name_right) {
+                       const NameInBar& name) {
   const widgets::theme::Palette p = widgets::palette();
   const ui::Vec2 size = widgets::icon_button_size(18);
   float x = area.min.x;
@@ -173,9 +173,7 @@ void title_bar_actions(ui::Context& ctx, bool& leave_for_projects, editor::Edito
   const ui::Response trash = left(Icon::Trash, "Move project to Trash", p.colors[role::Danger]);
   mark(ed, "Move project to Trash", trash.rect);
   if (trash.clicked && !panels.export_state.job_runs()) ed.trash_requested = true;
-  // The name is painted centred, outside this layout: the status line takes only the room
-  // right of it.
-  top_bar(ctx, ed, panels, {{std::max(x, name_right + kGap), area.min.y}, area.max});
+  top_bar(ctx, ed, panels, {{x, area.min.y}, area.max}, x, name);
 }
 
 std::string shortcut_help() {
@@ -206,7 +204,8 @@ std::string shortcut_help() {
   return help;
 }
 
-void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area) {
+void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rect area, float name_left,
+             const NameInBar& name) {
   install_once_saved(ed);
   const widgets::theme::Palette p = widgets::palette();
   ui::RightToLeft row(area, ImGui::GetStyle().ItemSpacing.x);
@@ -225,7 +224,7 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
   row.place(widgets::dropdown_button_size(label, true));
   const ui::Response presets = widgets::dropdown_button(ctx, Icon::Sparkle, "Presets", true);
   mark(ed, "Presets", presets.rect);
-  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets::presets_menu(ctx, ed.view(), panels.preset_dialog); });
+  ui::popup_below(widgets::id_from("top-bar", "presets"), presets, 0, [&] { presets::presets_menu(ctx, ed.view(), panels.presets_listing, panels.preset_dialog); });
   row.place({kGap, 1});
   const ui::Response redo = placed_icon(ctx, row, Icon::Redo, 18,
                                         base::with_shortcut("Redo", base::modifier::Ctrl | base::modifier::Shift, "Z"),
@@ -251,8 +250,14 @@ void top_bar(ui::Context& ctx, editor::Editor& ed, EditorPanels& panels, ui::Rec
   row.place({kGap, 1});
   const ui::Response help = placed_icon(ctx, row, Icon::Shortcuts, 16, shortcut_help(), p.colors[role::Text]);
   mark(ed, "shortcut help", help.rect);
+  // The name is centred on the whole bar and fits before the help; the status takes only the
+  // room between the two.
+  const float name_right = name ? name(name_left, help.rect.min.x - kGap) : name_left;
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  ui::RightToLeft rest({{std::max(area.min.x, name_right + kGap), area.min.y}, {help.rect.min.x - spacing, area.max.y}},
+                       spacing);
   if (auto text = shown_status(ed)) {
-    status_line(ed, row, *text, p.colors[role::MutedText]);
+    status_line(ed, rest, *text, p.colors[role::MutedText]);
     // No input marks the moment the line goes: the frame that takes it away is asked for here
     // (the end of a write asks for its own).
     if (status_in_its_time(ed)) {

@@ -1,4 +1,5 @@
 #include "app/editor/panels/presets/preset_actions.h"
+#include "app/editor/panels/presets/presets_listing.h"
 
 #include "app/editor/config_value.h"
 #include "app/editor/editor_view.h"
@@ -11,6 +12,7 @@
 #include "vl_project/file_io.h"
 #include "vl_project/preset.h"
 
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -135,9 +137,30 @@ void confirm_preset_dialog(const editor::EditorView& view, PresetDialog& state) 
     state.error = outcome.error();
     return;
   }
-  // The disk writer does it: the window goes on while the disk takes it.
-  state.writing = PresetWrite{ui::disk_writer().submit("preset " + outcome->file, std::move(outcome->write)),
-                              std::move(outcome->done)};
+  // The disk writer does it: the window goes on while the disk takes it. Whatever came of it,
+  // the menu lists the folder again.
+  auto write = [write = std::move(outcome->write)] {
+    std::optional<std::string> error = write();
+    note_presets_changed();
+    return error;
+  };
+  state.writing = PresetWrite{ui::disk_writer().submit("preset " + outcome->file, std::move(write)),
+                              std::move(outcome->done), view.clock()};
+}
+
+std::optional<std::string> preset_dialog_waiting_text(const editor::EditorView& view, const PresetDialog& state,
+                                                      std::chrono::steady_clock::duration& due) {
+  constexpr auto kToldAfter = std::chrono::seconds(1);
+  constexpr const char* kWaiting[] = {"Saving\u2026", "Renaming\u2026", "Deleting\u2026"};
+  static_assert(std::size(kWaiting) == std::variant_size_v<PresetDialogMode>);
+  due = {};
+  if (!state.writing || state.writing->handle.ended()) return std::nullopt;
+  const auto took = view.clock() - state.writing->since;
+  if (took < kToldAfter) {
+    due = kToldAfter - took;
+    return std::nullopt;
+  }
+  return std::string(kWaiting[state.mode.index()]);
 }
 
 bool preset_dialog_written(const editor::EditorView& view, PresetDialog& state) {

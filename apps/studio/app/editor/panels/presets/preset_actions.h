@@ -9,7 +9,9 @@
 #include "vl_project/config.h"
 #include "vl_project/error.h"
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,10 @@ vl::Result<std::string, vl_project::Error> new_preset_description(const vl_proje
 // `state.error` saying why. Nothing while an action is being written: the dialog closes when
 // preset_dialog_written() sees the write end well.
 void confirm_preset_dialog(const editor::EditorView& view, PresetDialog& state);
+// While an action is being written: "Saving…" (or the mode's own word) once the disk has held
+// it for a second, else none; `due` is then the time until it is.
+std::optional<std::string> preset_dialog_waiting_text(const editor::EditorView& view, const PresetDialog& state,
+                                                      std::chrono::steady_clock::duration& due);
 // Each frame of the open dialog: true when its action ended well (the status says it), and
 // the failure in `state.error` when it did not.
 bool preset_dialog_written(const editor::EditorView& view, PresetDialog& state);

@@ -7,6 +7,7 @@
 #include "ui/input.h"
 #include "ui/modal.h"
 #include "ui/right_to_left.h"
+#include "ui/text_focus.h"
 #include "widgets/area.h"
 #include "widgets/buttons.h"
 #include "widgets/rows.h"
@@ -16,6 +17,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <variant>
 
@@ -90,6 +92,8 @@ void preset_dialog_buttons(ui::Context& ctx, std::string_view label, bool enter,
     close = true;
   } else if (confirm || (enter && !deletes)) {
     confirm_preset_dialog(view, state);
+    // Nothing else wakes the window when the disk is done: the end asks for the frame that sees it.
+    if (state.writing) state.writing->handle.wake_on_end(ctx.repaint_signal());
   } else if (cancel || escape) {
     close = true;
   }
@@ -114,10 +118,20 @@ void preset_dialog_contents(ui::Context& ctx, PresetDialog& state, ui::Rgba titl
       state.focus_requested = true;
     }
     widgets::text_field(ctx, state.name, "Preset name");
+    // Typing replaces the proposed name at each opening: the toolkit would keep the caret where
+    // the field's last opening left it.
+    if (!state.name_selected) state.name_selected = ui::select_text_of_active_field();
   }
   if (state.error) {
     widgets::space(4);
     label(13, error_color, *state.error);
+  }
+  std::chrono::steady_clock::duration due{};
+  if (const auto waiting = preset_dialog_waiting_text(view, state, due)) {
+    widgets::space(4);
+    label(13, title_color, *waiting);
+  } else if (due > due.zero()) {
+    ctx.request_repaint_after(std::chrono::ceil<std::chrono::milliseconds>(due));
   }
   widgets::space(14);
   // The keys count wherever the focus is, whatever the modifiers.
@@ -148,8 +162,13 @@ bool preset_dialog_shell(ui::Context& ctx, const editor::EditorView& view, std::
       preset_dialog_contents(ctx, state, p.colors[widgets::theme::role::Text], p.colors[widgets::theme::role::Danger], view, close);
     close = close || (modal.should_close() && !escape);
   }
-  if (!close) dialog = std::move(state);  // replaces whatever the slot holds by now
-  else preset_written_after_close(view, state);
+  if (!close) {
+    dialog = std::move(state);  // replaces whatever the slot holds by now
+    return quits;
+  }
+  preset_written_after_close(view, state);
+  // The frame drew the dialog before it closed: the next one shows it gone, input or not.
+  ctx.request_repaint();
   return quits;
 }
 

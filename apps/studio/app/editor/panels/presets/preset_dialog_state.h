@@ -5,6 +5,7 @@
 
 #include "ui/disk_writer.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,10 +23,11 @@ struct DeletePreset {
 using PresetDialogMode = std::variant<SaveAsPreset, RenamePreset, DeletePreset>;
 
 // A confirmed action handed to the disk writer: the dialog stays until it ends, then closes with
-// `done` as the status, or shows the failure.
+// `done` as the status, or shows the failure. A write that takes more than a second says so.
 struct PresetWrite {
   ui::DiskWriter::Handle handle;
   std::string done;
+  std::chrono::steady_clock::time_point since;
 };
 
 struct PresetDialog {
@@ -34,6 +36,7 @@ struct PresetDialog {
   std::optional<std::string> error;  // the last failed attempt's reason, kept while open
   bool focus_requested = false;      // the name field was given the keyboard focus once
   std::optional<PresetWrite> writing;
+  bool name_selected = false;  // the name was selected once the field took the keyboard
 };
 
 }  // namespace vorelle::presets

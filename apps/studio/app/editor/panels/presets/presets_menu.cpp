@@ -98,6 +98,14 @@ RowClick preset_row(ui::Context& ctx, const editor::EditorView& view, const std:
   return click;
 }
 
+// The settings that name a file of the package's assets: a background image, a camera look
+// table, the background music.
+void take_file_names(const vl_project::Config& from, vl_project::Config& to) {
+  to.styles.background.image = from.styles.background.image;
+  to.camera.lut = from.camera.lut;
+  to.audio.background_audio_file_name = from.audio.background_audio_file_name;
+}
+
 void open_dialog(std::optional<PresetDialog>& dialog, PresetDialogMode mode, std::string name) {
   dialog = PresetDialog{std::move(mode), std::move(name), std::nullopt, false, std::nullopt};
 }
@@ -125,21 +133,32 @@ void apply_preset(const editor::EditorView& view, const preset::Preset& p) {
     editor::set_failure_status(view, "Preset " + name + " was not applied: " + unreadable.fmt());
     return;
   }
-  // The files are copied by the disk writer, and the look that names them follows their end. It
-  // is applied even when some did not copy (one undo step takes it back); the missing files are
-  // said.
+  // The look shows at once as one undo step; the names of its files stay the project's until the
+  // disk writer has copied the files into the package, so the project never names one missing.
+  view.snapshot_step();
+  vl_project::Config& config = view.project().config;
+  vl_project::Config own_files = config.clone();
+  preset::apply_preset_config(p, config);
+  take_file_names(own_files, config);
+  const vl_project::Config applied = config.clone();
+  view.project_changed();
+  view.set_status("Applied preset " + name);
   const ui::DiskWriter::Handle handle = ui::disk_writer().submit(
       "preset assets " + view.session.package.folder.string(),
       [p, folder = view.session.package.folder]() -> std::optional<std::string> {
         if (auto copied = preset::copy_preset_files(p, folder); !copied) return copied.error().fmt();
         return std::nullopt;
       });
-  view.actions.when_written(handle, [view, p, name](const std::optional<std::string>& error) {
-    view.snapshot_step();
-    preset::apply_preset_config(p, view.project().config);
+  view.actions.when_written(handle, [view, p, name, applied](const std::optional<std::string>& error) {
+    if (error) {
+      view.set_status("Applied preset " + name + " but its assets could not be copied: " + *error);
+      return;
+    }
+    // Part of the same step, unless the look was changed (or undone) meanwhile: that stays.
+    vl_project::Config& now = view.project().config;
+    if (now != applied) return;
+    take_file_names(p.description.project_config, now);
     view.project_changed();
-    view.set_status(error ? "Applied preset " + name + " but its assets could not be copied: " + *error
-                          : "Applied preset " + name);
   });
 }
 
@@ -191,12 +210,15 @@ void open_presets_folder(const editor::EditorView& view) {
   view.actions.when_written(handle, [folder = *folder](const std::optional<std::string>&) { widgets::open_path(folder); });
 }
 
-void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog) {
+void presets_menu(ui::Context& ctx, const editor::EditorView& view, PresetsListing& listing,
+                  std::optional<PresetDialog>& dialog) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
-  const std::optional<fs::path> folder = preset::presets_dir();
-  const std::vector<preset::Preset> presets = folder ? preset::list_presets(*folder) : std::vector<preset::Preset>{};
+  listing.step(ctx);
+  // A copy: a row's action may start another read.
+  const std::vector<preset::Preset> presets = listing.presets.value_or(std::vector<preset::Preset>{});
   keep_row_width();
-  if (presets.empty()) ImGui::TextUnformatted("No presets yet");
+  if (!listing.presets) ImGui::TextUnformatted("Reading presets\u2026");
+  else if (presets.empty()) ImGui::TextUnformatted("No presets yet");
   for (std::size_t i = 0; i < presets.size(); ++i) {
     const std::string name = preset::preset_name(presets[i]);
     const std::string shown = presets[i].config_error ? name + kUnreadableMark : name;

@@ -3,6 +3,7 @@
 // the name "Save preset as…" proposes.
 
 #include "app/editor/panels/presets/preset_dialog_state.h"
+#include "app/editor/panels/presets/presets_listing.h"
 
 #include <chrono>
 #include <optional>
@@ -35,8 +36,9 @@ std::string preset_row_label(std::string_view name, bool icons_shown);
 std::string proposed_preset_name(std::chrono::system_clock::time_point now);
 
 // The menu's actions.
-// One undo step: the preset's look (the project keeps its crop) and its asset files. A preset
-// whose settings did not read changes nothing; the status line says why.
+// One undo step: the preset's look (the project keeps its crop) at once, and its asset files
+// copied by the disk writer, the settings that name them following the copy. A preset whose
+// settings did not read changes nothing; the status line says why.
 void apply_preset(const editor::EditorView& view, const vl_project::preset::Preset& preset);
 // Saves first when there are unsaved changes, renders the preview picture, then copies the
 // package into the templates folder; the outcome is the status.
@@ -46,7 +48,9 @@ void ask_new_preset_name(const editor::EditorView& view, std::optional<PresetDia
 // Creates the presets folder when missing (in the disk writer) and then opens it with the desktop.
 void open_presets_folder(const editor::EditorView& view);
 
-// Fills the top bar's open "Presets" menu; its rows open the presets dialog in `dialog`.
-void presets_menu(ui::Context& ctx, const editor::EditorView& view, std::optional<PresetDialog>& dialog);
+// Fills the top bar's open "Presets" menu from `listing` (read off the interface thread); its
+// rows open the presets dialog in `dialog`.
+void presets_menu(ui::Context& ctx, const editor::EditorView& view, PresetsListing& listing,
+                  std::optional<PresetDialog>& dialog);
 
 }  // namespace vorelle::presets

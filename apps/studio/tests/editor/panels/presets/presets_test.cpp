@@ -33,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 // The tests' fixtures are named after the dialog and the menu, so the dialog's state goes by
 // `DialogState` here.
@@ -104,6 +105,17 @@ class PresetsHome : public ::testing::Test {
   fs::path home_;
   std::optional<ScopedEnv> home_env_, path_env_;
 };
+// Frames of the editor until a control shows, as the menu's list is read off the interface
+// thread; false when it never does.
+bool frames_until_control(EditorFrames& f, const std::string& name) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!f.has(name)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    f.frame();
+  }
+  return true;
+}
 class PresetDialog : public PresetsHome {};
 class PresetsMenu : public PresetsHome {};
 
@@ -429,12 +441,79 @@ TEST_F(PresetDialog, TheDiskWriterDoesTheActionWhileTheDialogWaits) {
   EXPECT_TRUE(fs::is_directory(presets()));
 }
 
+// The window paints only when a frame is asked for: the write's end asks for the frame that sees
+// it, and that frame, which closes the dialog, asks for the one that draws it gone. A write the
+// disk holds for more than a second says so in the dialog.
+TEST_F(PresetDialog, TheWritesEndClosesTheDialogWithoutInput) {
+  Opened o = editor("close-frame");
+  ASSERT_TRUE(o.editor);
+  Instant now = std::chrono::steady_clock::now();
+  o->clock = [&now] { return now; };
+  vorelle::testing::KitFrames frames({800, 500});
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
+  const auto asked = [&] { return frames.runner().signal()->take_deadline().has_value(); };
+  const auto says = [](std::string_view text) {
+    for (const vorelle::testing::TextRun& r : vorelle::testing::drawn_text_runs())
+      if (r.text.starts_with(text)) return true;
+    return false;
+  };
+  vorelle::testing::HeldDiskWriter held;
+  o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Closes", std::nullopt, false, std::nullopt};
+  for (int i = 0; i < 4; ++i) frames.frame();
+  frames.click(o->controls.at("preset dialog Save").center());
+  frames.frame();
+  ASSERT_TRUE(o.panels->preset_dialog && o.panels->preset_dialog->writing);
+  EXPECT_FALSE(says("Saving")) << "said before the disk took a second";
+  now += std::chrono::milliseconds(1100);
+  frames.frame();
+  EXPECT_TRUE(says("Saving")) << "a held write is not told";
+
+  (void)asked();
+  held.let_go();
+  written();
+  EXPECT_TRUE(asked()) << "the write's end asked for no frame";
+  frames.frame();
+  EXPECT_FALSE(o.panels->preset_dialog);
+  EXPECT_TRUE(asked()) << "the frame that closed the dialog asked for none to draw it gone";
+  frames.frame();
+  EXPECT_FALSE(says("Save preset as"));
+  EXPECT_EQ(status(*o), "Saved preset Closes");
+}
+
+// Each opening of "Save preset as" selects the proposed name, so that typing replaces it; the
+// toolkit keeps a field's caret from its last opening.
+TEST_F(PresetDialog, EachOpeningSelectsTheProposedName) {
+  Opened o = editor("select");
+  ASSERT_TRUE(o.editor);
+  vorelle::testing::KitFrames frames({800, 500});
+  frames.body = [&](ui::Context& ctx) { preset_dialog_shell(ctx, o->view(), o.panels->preset_dialog); };
+  for (const char* typed : {"first", "second", "third"}) {
+    SCOPED_TRACE(typed);
+    o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Preset 95674", std::nullopt, false, std::nullopt};
+    for (int i = 0; i < 4; ++i) frames.frame();
+    std::vector<ui::InputEvent> text;
+    for (const char c : std::string(typed)) text.push_back(ui::ev::Text{static_cast<char32_t>(c)});
+    frames.frame(std::move(text));
+    frames.frame();
+    ASSERT_TRUE(o.panels->preset_dialog);
+    EXPECT_EQ(o.panels->preset_dialog->name, typed);
+    frames.frame({ui::ev::Key{ui::key::Enter, true}});
+    frames.frame({ui::ev::Key{ui::key::Enter, false}});
+    written();
+    frames.frame();
+    frames.frame();
+    EXPECT_FALSE(o.panels->preset_dialog);
+  }
+}
+
 TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   Opened source = editor("apply-source");
   ASSERT_TRUE(source.editor);
   source->project().config.cursor.size = 99;
+  source->project().config.camera.lut = "look.cube";
   ASSERT_EQ(confirm(*source, SaveAsPreset{}, "Big cursor"), "");
   write_text(presets() / "Big cursor.vorellepreset" / "assets" / "logo.png", "png");
+  write_text(presets() / "Big cursor.vorellepreset" / "assets" / "look.cube", "LUT_3D_SIZE 2");
   const auto listed = preset::list_presets(presets());
   ASSERT_EQ(listed.size(), 1u);
 
@@ -444,15 +523,21 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
   ASSERT_TRUE(o.editor);
   const vl_project::Config before = o->project().config;
   {
-    // The files are copied off the interface thread, and the look that names them follows.
+    // The look shows at once; the files are copied off the interface thread, and the setting
+    // that names one follows its copy, within the same undo step.
     vorelle::testing::HeldDiskWriter held;
     apply_preset(o->view(), listed[0]);
     EXPECT_FALSE(fs::exists(o.dir / "assets" / "logo.png")) << "copied on the interface thread";
-    EXPECT_EQ(o->project().config, before) << "the look came before its files";
+    EXPECT_EQ(o->project().config.cursor.size, 99) << "the look waits for the disk";
+    EXPECT_EQ(status(*o), "Applied preset Big cursor");
+    EXPECT_EQ(o->project().config.camera.lut, before.camera.lut) << "a file named before its copy";
+    EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
   }
   editor::testing::written(*o);
   EXPECT_EQ(status(*o), "Applied preset Big cursor");
   EXPECT_EQ(o->project().config.cursor.size, 99);
+  EXPECT_EQ(o->project().config.camera.lut, "look.cube");
+  EXPECT_EQ(read_text(o.dir / "assets" / "look.cube"), "LUT_3D_SIZE 2");
   EXPECT_EQ(o->project().config.crop, before.crop);
   EXPECT_TRUE(o->dirty);
   EXPECT_EQ(o->document.history.undo_steps().size(), 1u);
@@ -469,8 +554,23 @@ TEST_F(PresetsMenu, ApplyingIsOneUndoStepThatKeepsTheCropAndTheAssets) {
                                      (o.dir / "assets").string() + ": "))
       << status(*o);
   EXPECT_EQ(o->project().config.cursor.size, 99);
+  EXPECT_EQ(o->project().config.camera.lut, before.camera.lut) << "a file named that was not copied";
   o->undo();
   EXPECT_EQ(o->project().config, before);
+
+  // An edit made while the copy waits on the disk stays, and so does its undo step.
+  fs::remove_all(o.dir / "assets");
+  {
+    vorelle::testing::HeldDiskWriter held;
+    apply_preset(o->view(), listed[0]);
+    o->snapshot_step();
+    o->project().config.cursor.size = 12;
+  }
+  editor::testing::written(*o);
+  EXPECT_EQ(o->project().config.cursor.size, 12);
+  EXPECT_EQ(o->project().config.camera.lut, before.camera.lut);
+  o->undo();
+  EXPECT_EQ(o->project().config.cursor.size, 99);
 }
 
 TEST_F(PresetsMenu, ProposesANameOfTheTime) {
@@ -541,10 +641,18 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
 
   vorelle::testing::KitFrames frames({600, 400});
   std::vector<std::string> labels;
+  PresetsListing listing;
   frames.body = [&](ui::Context& ctx) {
     labels = {preset_row_label("Short", true), preset_row_label(long_name, false), preset_row_label(long_name, true)};
-    presets_menu(ctx, o->view(), o.panels->preset_dialog);
+    presets_menu(ctx, o->view(), listing, o.panels->preset_dialog);
   };
+  frames.frame();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!listing.settled() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    frames.frame();
+  }
+  ASSERT_TRUE(listing.settled()) << "the list was never read";
   frames.frame();
   EXPECT_TRUE(vorelle::testing::text_keeps_to_its_boxes());
   EXPECT_EQ(labels[0], "Short");
@@ -564,6 +672,48 @@ TEST_F(PresetsMenu, RowsAndTheirIcons) {
   EXPECT_TRUE(o->document.history.undo_steps().empty());
 }
 
+
+// The open menu does not read the folder in each frame: it reads it when it opens and after a
+// write of the dialog; a preset that appears otherwise shows at the next opening.
+TEST_F(PresetsMenu, TheListIsReadWhenTheMenuOpensAndAfterTheDialogsWrites) {
+  Opened o = editor("listing");
+  ASSERT_TRUE(o.editor);
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "First"), "");
+  vorelle::testing::KitFrames frames({600, 400});
+  PresetsListing listing;
+  bool open = true;
+  frames.body = [&](ui::Context& ctx) {
+    if (open) presets_menu(ctx, o->view(), listing, o.panels->preset_dialog);
+  };
+  const auto lists = [&](const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+      o->controls.clear();
+      frames.frame();
+      if (listing.settled() && o->controls.count("preset " + name)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+  };
+  ASSERT_TRUE(lists("First"));
+
+  write_text(presets() / "Outside.vorellepreset" / "meta.json", read_text(presets() / "First.vorellepreset" / "meta.json"));
+  for (int i = 0; i < 5; ++i) frames.frame();
+  EXPECT_TRUE(listing.settled()) << "the open menu read the folder again with nothing changed by it";
+
+  ASSERT_EQ(confirm(*o, SaveAsPreset{}, "Second"), "");
+  EXPECT_TRUE(lists("Second")) << "the open menu does not list what the dialog saved";
+
+  fs::remove_all(presets() / "Outside.vorellepreset");
+  open = false;
+  frames.frame();
+  open = true;
+  o->controls.clear();
+  frames.frame();
+  EXPECT_FALSE(listing.settled()) << "the opening read nothing";
+  ASSERT_TRUE(lists("Second"));
+  EXPECT_FALSE(o->controls.count("preset Outside"));
+}
 
 // What the last frame drew in the check rows' hover fill (the raised colour) in a menu:
 // its bounds and its outline's vertices (a square's fill has eight).
@@ -700,9 +850,7 @@ TEST_F(PresetsMenu, FlowSavesALookThatAnotherProjectTakes) {
     EditorFrames f(other);
     f.frame();
     f.click("Presets");
-    f.frame();  // the menu's first frame only measures it, the next places it
-    f.frame();
-    ASSERT_TRUE(f.has("preset Flow look"));
+    ASSERT_TRUE(frames_until_control(f, "preset Flow look"));
     f.click("preset Flow look");
   }
   editor::testing::written(*other);
@@ -728,9 +876,7 @@ TEST_F(PresetsMenu, AnUnreadablePresetIsMarkedAndNotApplied) {
     EditorFrames f(o);
     f.frame();
     f.click("Presets");
-    f.frame();  // the menu's first frame only measures it, the next places it
-    f.frame();
-    ASSERT_TRUE(f.has(marked));
+    ASSERT_TRUE(frames_until_control(f, marked));
     EXPECT_FALSE(f.has("preset Broken"));
     f.click(marked);
   }
@@ -761,11 +907,13 @@ TEST_F(PresetsMenu, AndDialogOnScreen) {
   ASSERT_EQ(confirm(*o, SaveAsPreset{}, "A preset whose name is far too long for one line"), "");
   write_text(presets() / "Broken.roverirevezepreset" / "meta.json", R"({"json": {"projectConfig": {"audio": 1}}})");
   const fs::path shots = home_.parent_path();
+  PresetsListing listing;
+  listing.presets = preset::list_presets(presets());  // as a read of the opening leaves it
   shoot(shots / "presets-menu.png", {300, 200}, [&](ui::Context& ctx) {
     ImGui::SetNextWindowPos(ImVec2(16, 16));
     ImGui::Begin("menu", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-    presets_menu(ctx, o->view(), o.panels->preset_dialog);
+    presets_menu(ctx, o->view(), listing, o.panels->preset_dialog);
     ImGui::End();
   });
   o.panels->preset_dialog = DialogState{SaveAsPreset{}, "Warm light", "A preset called \u201cWarm light\u201d already exists.", false, std::nullopt};
