@@ -3,6 +3,7 @@
 #include "app/screens/recorder/controls_rules.h"
 #include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/recorder_launch.h"
+#include "app/screens/recorder/start_work.h"
 #include "vl_capture/recorder_thread.h"
 #include "widgets/area.h"
 #include "widgets/fonts.h"
@@ -73,20 +74,29 @@ std::uint64_t remaining_ms(const phase::Countdown& c) {
   return std::uint64_t(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const phase::Countdown& c,
-                                      const RecorderServices& services) {
+ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const RecorderServices& services) {
+  phase::Countdown& c = std::get<phase::Countdown>(s.phase);
+  // The folder is made while the countdown runs; a start refused meanwhile ends the screen now.
+  if (!c.start) c.start = begin_start(s, services);
+  if (auto failed = c.start->folder_failed()) return outcome::Stopped{std::move(*failed)};
   controls::FrameInput in;
   in.phase = PhaseKind::Countdown;
   in.total_ms = c.total_ms;
   in.remaining_ms = remaining_ms(c);
   in.camera_starting = s.camera && s.camera->starting();
-  if (controls::countdown_shown(in.total_ms, in.remaining_ms, in.camera_starting)) {
-    const ui::Rect digit = square_at(b.x0, b.y);
-    b.painter.fill_rect(digit, 2, b.p.colors[role::Danger]);
-    text_centred(b.painter, digit.center(), 15, ui::kOpaqueWhite,
-                 std::to_string(controls::countdown_digit(in.remaining_ms)));
-    text_left_centre(b.painter, {b.x0 + 38, b.y}, 13.5f, b.p.colors[role::Inverse],
-                     in.camera_starting && in.remaining_ms == 0 ? "Starting camera\u2026" : "Recording starts\u2026");
+  const bool counting = controls::countdown_shown(in.total_ms, in.remaining_ms, in.camera_starting);
+  in.disk_waiting = !counting && !c.start->folder_ready() && Clock::now() - c.deadline >= controls::kStartWaitShownAfter;
+  if (counting || in.disk_waiting) {
+    if (counting) {
+      const ui::Rect digit = square_at(b.x0, b.y);
+      b.painter.fill_rect(digit, 2, b.p.colors[role::Danger]);
+      text_centred(b.painter, digit.center(), 15, ui::kOpaqueWhite,
+                   std::to_string(controls::countdown_digit(in.remaining_ms)));
+    }
+    const std::string_view said = in.disk_waiting                              ? controls::kStartWaitsText
+                                  : in.camera_starting && in.remaining_ms == 0 ? "Starting camera\u2026"
+                                                                               : "Recording starts\u2026";
+    text_left_centre(b.painter, {b.x0 + (counting ? 38.0f : 8.0f), b.y}, 13.5f, b.p.colors[role::Inverse], said);
     const ui::Rect cancel{{b.x0 + 216, b.y - 14}, {b.x0 + 280, b.y + 14}};
     in.cancel_clicked = hud_button(b, cancel, "cancel-countdown", "Cancel (Esc)").clicked;
     text_centred(b.painter, cancel.center(), 13, b.p.colors[role::Inverse], "Cancel");
@@ -94,7 +104,9 @@ ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const phase::Countd
   }
   switch (controls::decide(in).step) {
     case controls::Step::Launch: return launch_recorder(s, services);
-    case controls::Step::Cancel: return outcome::Stopped{};
+    case controls::Step::Cancel:
+      c.start->leave();  // the folder goes once the disk lets it
+      return outcome::Stopped{};
     default: return outcome::Continue{};
   }
 }
@@ -297,7 +309,7 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
   if (auto* finishing = std::get_if<phase::Finishing>(&s.phase)) {
     if (finishing->work)
       if (auto done = finishing->work->take()) return std::move(*done);
-    finishing_text = finishing->work ? finish_progress_text(finishing->work->progress()) : "Finishing\u2026";
+    finishing_text = finishing->work ? finishing->work->bar_text() : "Finishing\u2026";
     half_width = std::max(half_width, b.painter.measure_text(13.5f, finishing_text).x / 2 + 18);
   }
   b.rect = controls::bar_rect(area, half_width);
@@ -309,10 +321,8 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
   b.y = b.rect.center().y;
 
   switch (kind) {
-    case PhaseKind::Countdown: {
-      const phase::Countdown c = std::get<phase::Countdown>(s.phase);
-      return countdown_branch(b, s, c, services);
-    }
+    case PhaseKind::Countdown:
+      return countdown_branch(b, s, services);
     case PhaseKind::Recording:
       return recording_branch(b, s, services);
     case PhaseKind::Finishing:

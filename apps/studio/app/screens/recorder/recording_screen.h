@@ -25,12 +25,15 @@ namespace vorelle::recorder {
 using Clock = std::chrono::steady_clock;
 
 class FinishWork;
+class StartWork;
 
 namespace phase {
-// Waiting before the Recorder starts; `total_ms` 0 means no countdown.
+// Waiting before the Recorder starts; `total_ms` 0 means no countdown. The start runs meanwhile
+// (none before the countdown's first frame).
 struct Countdown {
   std::uint64_t total_ms = 0;
   Clock::time_point deadline;
+  std::shared_ptr<StartWork> start = nullptr;
 };
 // A recording exists; its sessions may be running or paused.
 struct Recording {
