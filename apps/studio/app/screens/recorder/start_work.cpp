@@ -1,6 +1,7 @@
 #include "app/screens/recorder/start_work.h"
 
 #include "app/jobs/interface_wake.h"
+#include "app/screens/recorder/folder_turn.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -27,7 +28,8 @@ namespace {
 
 // The start's thread: it holds what it shares with the screen, which may be gone by its end.
 void run_start(const std::shared_ptr<StartWork::Shared>& s, const std::filesystem::path& dir,
-               const StartWork::Refusal& refused) {
+               const StartWork::Refusal& refused, const FolderTurn& turn) {
+  turn.wait();
   std::optional<std::string> refusal = refused ? refused() : std::nullopt;
   std::optional<vl_capture::RecordingFolder> folder;
   if (!refusal) {
@@ -69,8 +71,9 @@ void run_start(const std::shared_ptr<StartWork::Shared>& s, const std::filesyste
 }  // namespace
 
 StartWork::StartWork(std::filesystem::path folder, Refusal refused) : shared_(std::make_shared<Shared>()) {
-  std::thread([s = shared_, folder = std::move(folder), refused = std::move(refused)] {
-    run_start(s, folder, refused);
+  std::thread([s = shared_, turn = FolderTurn::queue(folder), folder, refused = std::move(refused)]() mutable {
+    run_start(s, folder, refused, turn);
+    { const FolderTurn over = std::move(turn); }  // what the start made is the screen's, or gone
     s->ended = true;
   }).detach();
 }

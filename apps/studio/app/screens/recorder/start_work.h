@@ -7,6 +7,8 @@
 //
 // A start that is left (the countdown cancelled, the screen gone) ends by itself when the disk
 // lets it: the folder removed, a Recorder that came up meanwhile cancelled. Nothing waits for it.
+// A start makes its folder only once the disk work of earlier ones at the same folder is over
+// (folder_turn.h).
 
 #include "vl_capture/recorder.h"
 #include "vl_core/result.h"

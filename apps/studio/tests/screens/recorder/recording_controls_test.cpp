@@ -532,6 +532,15 @@ TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
   EXPECT_TRUE(calls.empty()) << calls.front();
 }
 
+// How many recordings' starts the log in `folder` tells: one for a folder made anew.
+int starts_logged(const fs::path& folder) {
+  std::ifstream in(folder / vl_capture::kLogFileName);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  int n = 0;
+  for (auto at = log.find("] Recorder started."); at != std::string::npos; at = log.find("] Recorder started.", at + 1)) ++n;
+  return n;
+}
+
 TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   const fs::path folder = dir / "Area 1";
   recorder::RecordingRequest r = area_request(10000);
@@ -812,6 +821,39 @@ TEST_F(LiveRecording, AStartOnAFrozenDiskSaysSoAndItsCancelLeavesNothing) {
   EXPECT_TRUE(testing::eventually([&] { return start->ended(); })) << "the left start never ended";
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_TRUE(vl_capture::testing::our_ffmpeg_with("channel-1-display").empty()) << "a recorder runs";
+}
+
+// A Cancel while the disk holds the start, and a new start within the same second, which names
+// the same folder: after the thaw the left start removes only what it made, and the new one
+// records into a folder of its own making and finishes.
+TEST_F(LiveRecording, ACancelledStartAndANewOneOfTheSameFolderKeepApart) {
+  FrozenRecordingDisk frozen(dir);
+  if (!frozen.disk) GTEST_SKIP() << frozen.why;
+  f.services.projects_dir = [&] { return frozen.disk->folder() / "Projects"; };
+  const fs::path folder = frozen.disk->folder() / "Area 1";
+  ASSERT_TRUE(frozen.disk->freeze());
+  f.screen = screen_in(folder, area_request(0));
+  ASSERT_TRUE(frames_until(f, [&] { return f.painted_text("Waiting for the disk\u2026"); }));
+  const std::shared_ptr<StartWork> left = std::get<phase::Countdown>(f.screen->phase).start;
+  f.frames.click({f.screen->controls_rect.min.x + 8 + 248, kY});
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>()) << "Cancel did not end the screen";
+
+  f.outcome = outcome::Continue{};
+  f.screen = screen_in(folder, area_request(0));
+  ASSERT_TRUE(frames_until(f, [&] { return f.painted_text("Waiting for the disk\u2026"); }));
+  ASSERT_TRUE(frozen.disk->thaw());
+  ASSERT_TRUE(frames_until(f, [&] { return !std::holds_alternative<phase::Countdown>(f.screen->phase) || !f.ended_with<outcome::Continue>(); }));
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  EXPECT_TRUE(testing::eventually([&] { return left->ended(); })) << "the left start never ended";
+  wait_recorded(1000);
+  EXPECT_EQ(starts_logged(folder), 1);
+  f.frames.click(kFinish);
+  frames_until_finished(f);
+  ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+  auto opened = vl_project::open_package(std::get<outcome::Finished>(f.outcome).package);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(opened->recording);
+  EXPECT_EQ(opened->recording->sessions.size(), 1u);
 }
 
 TEST_F(LiveRecording, AStopOnAFrozenDiskSaysTheFinishWaitsOnItAndWhenTheRecordingEnded) {
