@@ -3,6 +3,7 @@
 #include "app/screens/recorder/controls_rules.h"
 #include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/recorder_launch.h"
+#include "app/screens/recorder/recording_discard.h"
 #include "app/screens/recorder/start_work.h"
 #include "vl_capture/recorder_thread.h"
 #include "widgets/area.h"
@@ -113,11 +114,7 @@ ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const RecorderServi
 
 void start_over(RecordingScreen& s) {
   auto& running = std::get<phase::Recording>(s.phase);
-  vl_capture::Recorder recorder = std::move(running.recorder);
-  s.phase = phase::Finishing{};
-  vl_capture::Recorder::cancel(std::move(recorder));
-  std::error_code ignored;
-  std::filesystem::remove_all(s.folder, ignored);
+  discard_recording(std::move(running.recorder), s.folder);
   s.level_history.clear();
   s.phase = phase::Countdown{3000, Clock::now() + std::chrono::seconds(3)};
 }
@@ -205,12 +202,10 @@ ControlsOutcome apply_decision(Bar& b, RecordingScreen& s, phase::Recording& run
   }
   if (d.add_marker) recorder.add_marker();
   switch (d.step) {
-    case controls::Step::Delete: {
-      vl_capture::Recorder taken = std::move(recorder);
+    case controls::Step::Delete:
+      discard_recording(std::move(recorder), s.folder);
       s.phase = phase::Finishing{};
-      vl_capture::Recorder::cancel(std::move(taken));
       return outcome::Stopped{};
-    }
     case controls::Step::StartOver:
       start_over(s);
       return outcome::Continue{};

@@ -28,6 +28,8 @@
 #include <signal.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -558,20 +560,19 @@ TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   EXPECT_EQ(c->total_ms, 3000u);
   EXPECT_GE(c->deadline - clicked, std::chrono::milliseconds(3000));
   EXPECT_LE(c->deadline - Clock::now(), std::chrono::milliseconds(3000));
-  EXPECT_FALSE(fs::exists(folder));
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("Recording starts\u2026"));
 
-  // Past the countdown the same folder is recorded again, by the start the countdown began;
-  // Delete removes it.
+  // Past the countdown the same folder is recorded again, by the start the countdown began, once
+  // the first recording's is gone; Delete removes it.
   std::get<phase::Countdown>(f.screen->phase).deadline = Clock::now();
   f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
-  EXPECT_TRUE(fs::exists(folder));
+  EXPECT_EQ(starts_logged(folder), 1) << "the folder holds more than the new recording";
   f.frames.click(kDelete);
   ASSERT_TRUE(f.ended_with<outcome::Stopped>());
   EXPECT_EQ(f.stop_message(), "(none)");
-  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(folder); })) << "the deleted recording's folder stayed";
 }
 
 std::uintmax_t bytes_under(const fs::path& dir) {
@@ -872,6 +873,78 @@ TEST_F(LiveRecording, AStopOnAFrozenDiskSaysTheFinishWaitsOnItAndWhenTheRecordin
   ASSERT_TRUE(frozen.disk->thaw());
   frames_until_finished(f);
   EXPECT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+}
+
+// A frame that waits on the frozen disk would wait for ever: the disk is thawed from another
+// thread once a minute has passed with the frame not back, which the test tells as a fault.
+struct ThawIfHeld {
+  explicit ThawIfHeld(vl_capture::testing::LoopDisk& disk)
+      : watch([this, &disk] {
+          std::unique_lock lock(mutex);
+          if (changed.wait_for(lock, std::chrono::seconds(60), [&] { return back; })) return;
+          held = true;
+          (void)disk.thaw();
+        }) {}
+  ~ThawIfHeld() { (void)back_in_time(); }
+  // The frame is back; true when it came back on a disk that was still frozen.
+  bool back_in_time() {
+    if (watch.joinable()) {
+      {
+        std::lock_guard lock(mutex);
+        back = true;
+      }
+      changed.notify_all();
+      watch.join();
+    }
+    return !held;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool back = false, held = false;
+  std::thread watch;
+};
+
+// Start over and Delete on a frozen disk answer at once: the old recording is cancelled and its
+// folder removed as the disk lets them, the new start's countdown runs meanwhile and records
+// into the same folder once the old one is gone, and a deleted recording's folder goes with the
+// thaw, no recorder left running.
+TEST_F(LiveRecording, StartOverAndDeleteOnAFrozenDiskAnswerAtOnce) {
+  FrozenRecordingDisk frozen(dir);
+  if (!frozen.disk) GTEST_SKIP() << frozen.why;
+  const fs::path folder = frozen.disk->folder() / "Area 1";
+  f.screen = screen_in(folder, area_request(0));
+  f.until_started();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(500);
+
+  ASSERT_TRUE(frozen.disk->freeze());
+  {
+    ThawIfHeld watch(*frozen.disk);
+    f.frames.click(kRestart);
+    ASSERT_TRUE(watch.back_in_time()) << "Start over waited on the disk";
+  }
+  ASSERT_TRUE(std::holds_alternative<phase::Countdown>(f.screen->phase));
+  std::get<phase::Countdown>(f.screen->phase).deadline = Clock::now();
+  ASSERT_TRUE(frames_until(f, [&] { return f.painted_text("Waiting for the disk\u2026"); }))
+      << "the new start did not wait for the old recording's end";
+  ASSERT_TRUE(frozen.disk->thaw());
+  ASSERT_TRUE(frames_until(f, [&] { return std::holds_alternative<phase::Recording>(f.screen->phase); }))
+      << f.stop_message();
+  EXPECT_EQ(starts_logged(folder), 1) << "the folder holds more than the new recording";
+  wait_recorded(500);
+
+  ASSERT_TRUE(frozen.disk->freeze());
+  {
+    ThawIfHeld watch(*frozen.disk);
+    f.frames.click(kDelete);
+    ASSERT_TRUE(watch.back_in_time()) << "Delete waited on the disk";
+  }
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "(none)");
+  ASSERT_TRUE(frozen.disk->thaw());
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(folder); })) << "the deleted recording's folder stayed";
+  EXPECT_TRUE(testing::eventually([] { return vl_capture::testing::our_ffmpeg_with("channel-1-display").empty(); }))
+      << "a recorder runs";
 }
 
 // A recorder's ffmpeg killed from outside: the recording stops within a look or two, names the
