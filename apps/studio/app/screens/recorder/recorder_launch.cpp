@@ -68,7 +68,10 @@ ControlsOutcome go(RecordingScreen& s, StartWork& work, const RecorderServices& 
   std::shared_ptr<vl_capture::CameraRecorder> camera = s.camera ? s.camera->open_camera : nullptr;
   // The window still shows the countdown: it leaves the screen until the first picture is
   // taken (the start waits for it) and comes back with the controls bar in the frame after.
-  if (services.hide_window) services.hide_window();
+  if (services.hide_window) {
+    services.hide_window();
+    s.window_hidden = true;
+  }
   vl_capture::RecorderParts parts = vl_capture::system_recorder_parts();
   if (services.free_bytes) parts.free_bytes = services.free_bytes;
   work.go([options = std::move(*options), camera = std::move(camera),
@@ -91,11 +94,7 @@ ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& serv
   if (!work->gone()) return go(s, *work, services);
   auto started = work->take();
   if (!started) return outcome::Continue{};
-  if (!*started) {
-    if (services.show_window) services.show_window();
-    return outcome::Stopped{std::move(started->error())};
-  }
-  s.window_hidden = services.hide_window != nullptr;
+  if (!*started) return outcome::Stopped{std::move(started->error())};
   s.phase = phase::Recording{std::move(**started)};
   return outcome::Continue{};
 }

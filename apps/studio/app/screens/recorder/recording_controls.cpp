@@ -273,10 +273,12 @@ double recorded_ms(const RecordingScreen& s) {
   return std::max(controls::recorded_ms(r.info(), r.running_session_start_ms(), vl_capture::process_time_ms()), 0.0);
 }
 
-ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Context& ctx,
-                                        const RecorderServices& services) {
+namespace {
+
+ControlsOutcome controls_frame(RecordingScreen& s, ui::Rect area, ui::Context& ctx, const RecorderServices& services) {
   // This frame draws the controls bar where the countdown was.
-  if (std::exchange(s.window_hidden, false) && services.show_window) services.show_window();
+  if (!std::holds_alternative<phase::Countdown>(s.phase) && std::exchange(s.window_hidden, false) && services.show_window)
+    services.show_window();
   if (s.camera) {
     camera_bubble::show(*s.camera, ctx);
     // A finish under way ends the screen itself: its outcome holds the project it makes.
@@ -325,6 +327,17 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
       return outcome::Continue{};
   }
   return outcome::Continue{};
+}
+
+}  // namespace
+
+ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Context& ctx,
+                                        const RecorderServices& services) {
+  ControlsOutcome out = controls_frame(s, area, ctx, services);
+  // A screen that ends while the window is away for the recorders' start brings it back.
+  if (!std::holds_alternative<outcome::Continue>(out) && std::exchange(s.window_hidden, false) && services.show_window)
+    services.show_window();
+  return out;
 }
 
 }  // namespace vorelle::recorder

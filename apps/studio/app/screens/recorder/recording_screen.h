@@ -64,7 +64,8 @@ struct RecordingScreen {
   // The pause or resume failure's line above the bar while it shows; the shell keeps it in
   // the window's region with the bar.
   ui::Rect error_line_rect = base::kNotLaidOut;
-  // The window left the screen for the first picture; the next frame brings it back.
+  // The window left the screen for the recorders' first picture: the frame after the start
+  // brings it back, as does any frame that ends the screen before (a failed start, the camera).
   bool window_hidden = false;
   // Held while the screen lives: another program with the same data folder records nothing.
   std::optional<RecordingLock> lock = std::nullopt;

@@ -275,6 +275,14 @@ void frames_until_finished(ControlsFrames& f) {
   }
 }
 
+// Frames until `seen` holds of one, each frame's return checked by the test's own time limit.
+bool frames_until(ControlsFrames& f, const std::function<bool()>& seen) {
+  return testing::eventually([&] {
+    f.frames.frame();
+    return seen();
+  }, std::chrono::seconds(60));
+}
+
 fs::path test_dir(const std::string& name) {
   const fs::path d = fs::path(VL_TEST_TMP) / "recording-controls" / name;
   fs::remove_all(d);
@@ -532,6 +540,33 @@ TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
   failing.until_started();
   ASSERT_TRUE(failing.ended_with<outcome::Stopped>());
   EXPECT_TRUE(calls.empty()) << calls.front();
+
+  // Recorders that fail to start once the window is away bring it back with the screen's end.
+  ControlsFrames off_screen;
+  off_screen.services = f.services;
+  calls.clear();
+  recorder::RecordingRequest beyond = area_request(0);
+  beyond.region = recorder::RecordingRequest::Region{20000, 20000, 320, 240};
+  off_screen.screen = screen_in(dir / "Area 3", beyond);
+  off_screen.until_started();
+  ASSERT_TRUE(off_screen.ended_with<outcome::Stopped>());
+  EXPECT_TRUE(off_screen.stop_message().starts_with("starting the recorder: ")) << off_screen.stop_message();
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(dir / "Area 3"); })) << "the failed start left its folder";
+
+  // So does a camera that fails while the recorders start.
+  ControlsFrames camera_fails;
+  camera_fails.services = f.services;
+  calls.clear();
+  camera_fails.screen = screen_in(dir / "Area 4", area_request(0));
+  camera_fails.screen->camera.emplace();
+  ASSERT_TRUE(frames_until(camera_fails, [&] { return !calls.empty(); }));
+  ASSERT_TRUE(std::holds_alternative<phase::Countdown>(camera_fails.screen->phase));
+  camera_fails.screen->camera->error = "the camera went away";
+  camera_fails.frames.frame();
+  ASSERT_TRUE(camera_fails.ended_with<outcome::Stopped>());
+  EXPECT_EQ(camera_fails.stop_message(), "Camera: the camera went away");
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
 }
 
 // How many recordings' starts the log in `folder` tells: one for a folder made anew.
@@ -787,14 +822,6 @@ struct FrozenRecordingDisk {
   std::optional<vl_capture::testing::LoopDisk> disk;
   std::string why;
 };
-
-// Frames until `seen` holds of one, each frame's return checked by the test's own time limit.
-bool frames_until(ControlsFrames& f, const std::function<bool()>& seen) {
-  return testing::eventually([&] {
-    f.frames.frame();
-    return seen();
-  }, std::chrono::seconds(60));
-}
 
 bool painted_starting_with(const ControlsFrames& f, std::string_view start) {
   for (const auto& t : f.painted.all<ui::shape::Text>())
