@@ -41,8 +41,10 @@ FolderTurn::FolderTurn(FolderTurn&& other) noexcept
     : folder_(std::move(other.folder_)), number_(other.number_), before_(std::move(other.before_)),
       over_(std::move(other.over_)), held_(std::exchange(other.held_, false)) {}
 
-FolderTurn::~FolderTurn() {
-  if (!held_) return;
+FolderTurn::~FolderTurn() { end(); }
+
+void FolderTurn::end() {
+  if (!std::exchange(held_, false)) return;
   over_.set_value();
   Turns& t = turns();
   std::lock_guard lock(t.mutex);

@@ -20,10 +20,12 @@ class FolderTurn {
   FolderTurn& operator=(FolderTurn&&) = delete;
   FolderTurn(const FolderTurn&) = delete;
   FolderTurn& operator=(const FolderTurn&) = delete;
-  ~FolderTurn();  // the turn is over: the next one at the folder goes on
+  ~FolderTurn();  // ends the turn, if end() did not
 
   // Waits for the turns queued before this one to be over.
   void wait() const;
+  // The turn is over: the next one at the folder goes on.
+  void end();
 
  private:
   FolderTurn() = default;

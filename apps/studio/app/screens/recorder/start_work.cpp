@@ -73,7 +73,7 @@ void run_start(const std::shared_ptr<StartWork::Shared>& s, const std::filesyste
 StartWork::StartWork(std::filesystem::path folder, Refusal refused) : shared_(std::make_shared<Shared>()) {
   std::thread([s = shared_, turn = FolderTurn::queue(folder), folder, refused = std::move(refused)]() mutable {
     run_start(s, folder, refused, turn);
-    { const FolderTurn over = std::move(turn); }  // what the start made is the screen's, or gone
+    turn.end();  // what the start made is the screen's now, or gone
     s->ended = true;
   }).detach();
 }
