@@ -1,7 +1,8 @@
-// Recorder::start: the folder, its log, the display plan, one recorder per chosen source, the
-// first metadata and session 0. A failure once the log is open stops what was started and
-// removes the folder, so a failed start leaves nothing behind.
+// Recorder::start: the folder, its log and the finish's room (RecordingFolder), then the display
+// plan, one recorder per chosen source, the first metadata and session 0. A failure once the log
+// is open stops what was started and removes the folder, so a failed start leaves nothing behind.
 
+#include <cassert>
 #include <system_error>
 
 #include "recorder_state.h"
@@ -34,11 +35,6 @@ Done prepare_folder(const fs::path& dir) {
 Done start_recorders(RecorderState& s, std::shared_ptr<CameraRecorder> given_camera) {
   const RecordingOptions& o = s.options;
   s.log.notice(kRecorderComponent, "Recorder started. version=" + o.version + " target=" + to_text(o.target));
-  // Before any recorder writes: a disk that cannot hold the finish's room now never will.
-  auto reserve = FinishReserve::hold(o.output_dir, kFinishReserveBytes);
-  if (!reserve) return vl::Err(std::move(reserve).error());
-  s.reserve.emplace(std::move(*reserve));
-
   const DiscoveredSources sources = s.parts.sources();
   if (std::holds_alternative<CaptureTarget::Device>(o.target.kind)) {
     return vl::Err(RecordingError{RecordingError::Unsupported{}});
@@ -111,7 +107,44 @@ Done start_recorders(RecorderState& s, std::shared_ptr<CameraRecorder> given_cam
   return detail::start_session(s);
 }
 
+// What is refused before anything is made or started.
+Done usable(const RecordingOptions& options) {
+  if (options.fps == 0) return vl::Err(RecordingError::invalid_config("fps must be > 0"));
+  if (auto ffmpeg = ffmpeg::ffmpeg_path(); !ffmpeg) return vl::Err(std::move(ffmpeg).error());
+  return {};
+}
+
 }  // namespace
+
+RecordingFolder::RecordingFolder(fs::path dir, RecordingLog log, FinishReserve reserve)
+    : dir_(std::move(dir)), log_(std::move(log)), reserve_(std::move(reserve)) {}
+RecordingFolder::RecordingFolder(RecordingFolder&&) noexcept = default;
+RecordingFolder& RecordingFolder::operator=(RecordingFolder&&) noexcept = default;
+RecordingFolder::~RecordingFolder() = default;
+
+vl::Result<RecordingFolder, RecordingError> RecordingFolder::prepare(const fs::path& dir) {
+  if (auto ready = prepare_folder(dir); !ready) return vl::Err(std::move(ready).error());
+  auto opened = RecordingLog::open(dir);
+  if (!opened) return vl::Err(RecordingError::io_at(dir / kLogFileName, opened.error()));
+  std::optional<RecordingLog> log(std::move(*opened));
+  // Before any recorder writes: a disk that cannot hold the finish's room now never will.
+  auto reserve = FinishReserve::hold(dir, kFinishReserveBytes);
+  if (!reserve) {
+    log->error(kRecorderComponent, "Start failed: " + reserve.error().fmt());
+    log.reset();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return vl::Err(std::move(reserve).error());
+  }
+  return RecordingFolder(dir, std::move(*log), std::move(*reserve));
+}
+
+void RecordingFolder::discard(RecordingFolder folder) {
+  folder.reserve_.reset();
+  folder.log_.reset();
+  std::error_code ignored;
+  fs::remove_all(folder.dir_, ignored);
+}
 
 vl::Result<Recorder, RecordingError> Recorder::start(RecordingOptions options, std::shared_ptr<CameraRecorder> camera) {
   return start(std::move(options), std::move(camera), system_recorder_parts());
@@ -119,15 +152,24 @@ vl::Result<Recorder, RecordingError> Recorder::start(RecordingOptions options, s
 
 vl::Result<Recorder, RecordingError> Recorder::start(RecordingOptions options, std::shared_ptr<CameraRecorder> camera,
                                                      RecorderParts parts) {
-  (void)process_start();
-  if (options.fps == 0) return vl::Err(RecordingError::invalid_config("fps must be > 0"));
-  if (auto ffmpeg = ffmpeg::ffmpeg_path(); !ffmpeg) return vl::Err(std::move(ffmpeg).error());
-  if (auto ready = prepare_folder(options.output_dir); !ready) return vl::Err(std::move(ready).error());
-  auto log = RecordingLog::open(options.output_dir);
-  if (!log) return vl::Err(RecordingError::io_at(options.output_dir / kLogFileName, log.error()));
+  if (auto ok = usable(options); !ok) return vl::Err(std::move(ok).error());
+  auto folder = RecordingFolder::prepare(options.output_dir);
+  if (!folder) return vl::Err(std::move(folder).error());
+  return start(std::move(*folder), std::move(options), std::move(camera), std::move(parts));
+}
 
+vl::Result<Recorder, RecordingError> Recorder::start(RecordingFolder prepared, RecordingOptions options,
+                                                     std::shared_ptr<CameraRecorder> camera, RecorderParts parts) {
+  assert(prepared.dir() == options.output_dir && "Recorder::start: the folder was prepared for another recording");
+  (void)process_start();
+  if (auto ok = usable(options); !ok) {
+    RecordingFolder::discard(std::move(prepared));
+    return vl::Err(std::move(ok).error());
+  }
   const fs::path folder = options.output_dir;
-  auto state = std::make_unique<RecorderState>(std::move(options), std::move(parts), *log);
+  auto state = std::make_unique<RecorderState>(std::move(options), std::move(parts), std::move(*prepared.log_));
+  state->reserve = std::move(prepared.reserve_);
+  prepared.log_.reset();
   if (auto started = start_recorders(*state, std::move(camera)); !started) {
     detail::stop_recorders(*state);  // releases each recorder started so far, waiting for its threads
     state->stopped = true;

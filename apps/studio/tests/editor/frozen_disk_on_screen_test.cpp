@@ -6,6 +6,7 @@
 #include "export_fixture.h"
 #include "jobs/export_screen_shapes.h"
 #include "loop_disk.h"
+#include "support/disk_waits.h"
 #include "support/editor_frames.h"
 #include "support/on_screen.h"
 #include "support/xvfb.h"
@@ -62,26 +63,6 @@ std::optional<Playhead> find_playhead(const vl::RgbaImage& img) {
     }
   }
   return best;
-}
-
-// The thread of /proc/<pid>/task/<tid> sleeps on the frozen disk: in an uninterruptible wait,
-// and where the kernel tells, on the freeze's own lock, which every write to a frozen file
-// system takes. Any thread of a busy machine short of memory sleeps so for a moment when a page
-// of its program is read back in from the system's disk; that is not the frozen one.
-bool thread_waits_on_disk(const fs::path& task) {
-  const auto stat = vl::testing::read_proc_stat(task);
-  if (!stat || stat->state() != 'D') return false;
-  const auto wchan = vl::testing::read_proc_file(task / "wchan");
-  if (!wchan) return false;  // the thread has ended
-  return wchan->empty() || *wchan == "percpu_rwsem_wait";  // "0": it woke meanwhile
-}
-
-// A thread of the program sleeps on the disk: a write the frozen disk holds.
-bool waits_on_disk(pid_t pid) {
-  const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
-  for (const pid_t tid : vl::testing::proc_ids(tasks))
-    if (thread_waits_on_disk(tasks / std::to_string(tid))) return true;
-  return false;
 }
 
 std::size_t slices_in(const fs::path& package) {
@@ -333,12 +314,6 @@ TEST(FrozenDiskOnScreen, ARenameWaitsOnTheDiskWhileTheRulerAnswersAndEndsUnderTh
   ed.on->screen.save(ed.on->screen.shot(), ed.dir / "renamed.png");
 }
 
-// The interface thread of the program sleeps on the disk.
-bool interface_waits_on_disk(const FrozenDiskEditor& ed) {
-  const std::string pid = std::to_string(ed.on->child.pid());
-  return thread_waits_on_disk(fs::path("/proc") / pid / "task" / pid);
-}
-
 // The project's name in `package` as its file holds it; empty when it does not open.
 std::string name_in(const fs::path& package) {
   auto opened = vl_project::open_package(package);
@@ -370,7 +345,7 @@ TEST(FrozenDiskOnScreen, TheUndoAndTheRedoOfARenameWaitOnTheDiskWhileTheRulerAns
       ed.click_ruler(ed.at(fraction));
       EXPECT_TRUE(ed.playhead_at(ed.at(fraction))) << "a click at " << fraction << " of the ruler did not move the playhead";
     }
-    EXPECT_FALSE(interface_waits_on_disk(ed)) << "the interface thread waits on the disk";
+    EXPECT_FALSE(interface_waits_on_disk(ed.on->child.pid())) << "the interface thread waits on the disk";
     ed.on->screen.save(ed.on->screen.shot(), ed.dir / ("moving-to-" + step.to.stem().string() + ".png"));
     EXPECT_TRUE(waits_on_disk(ed.on->child.pid())) << "the move ended on a frozen disk";
     EXPECT_TRUE(fs::exists(step.from));
@@ -401,9 +376,7 @@ TEST(FrozenDiskOnScreen, AMoveToTheTrashWaitsOnTheDiskWhileTheStartBarShowsAndTe
   ASSERT_TRUE(eventually([&] { return waits_on_disk(ed.on->child.pid()); })) << "the move never reached the disk";
   // The window answers: the editor gives way to the start bar, and the interface comes to rest.
   EXPECT_TRUE(eventually([&] { return ed.on->screen.shot() != question; }, kAnswersWithin)) << "the question stayed";
-  EXPECT_FALSE(thread_waits_on_disk(fs::path("/proc") / std::to_string(ed.on->child.pid()) / "task" /
-                                    std::to_string(ed.on->child.pid())))
-      << "the interface thread waits on the disk";
+  EXPECT_FALSE(interface_waits_on_disk(ed.on->child.pid())) << "the interface thread waits on the disk";
   ed.on->screen.save(ed.on->screen.shot(), ed.dir / "trashing.png");
   EXPECT_TRUE(waits_on_disk(ed.on->child.pid())) << "the move ended on a frozen disk";
   EXPECT_TRUE(fs::exists(ed.package));
@@ -486,7 +459,7 @@ TEST(FrozenDiskOnScreen, SavePresetAsStaysWhileTheDiskHoldsItAndGoesAtTheThawWit
   EXPECT_TRUE(eventually([&] { return (saving = screen.shot()).width > 0 && saving != confirmed; }, kAnswersWithin))
       << "the held write is not told";
   EXPECT_TRUE(dialog_shows(saving, editing, at.save));
-  EXPECT_FALSE(interface_waits_on_disk(ed)) << "the interface thread waits on the disk";
+  EXPECT_FALSE(interface_waits_on_disk(ed.on->child.pid())) << "the interface thread waits on the disk";
   screen.save(saving, ed.dir / "preset-saving.png");
 
   ASSERT_TRUE(ed.disk->thaw());

@@ -17,6 +17,8 @@
 // A Recorder released without finish or cancel ends its session and stops its recorders; the
 // folder stays with the "partial" metadata. From the start to the end of a recording its folder
 // holds the room its finish needs (FinishReserve), so a disk another program fills cannot take it.
+// The start's disk work comes first and can be had on its own (RecordingFolder), so that a
+// program with a window does it off its interface thread while its countdown runs.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,8 +30,10 @@
 
 #include "vl_capture/camera_recorder.h"
 #include "vl_capture/display_plan.h"
+#include "vl_capture/finish_reserve.h"
 #include "vl_capture/kept_tracks.h"
 #include "vl_capture/recorder_parts.h"
+#include "vl_capture/recording_log.h"
 #include "vl_capture/recording_options.h"
 #include "vl_core/result.h"
 #include "vl_recording/metadata.h"
@@ -83,6 +87,31 @@ struct FinishedRecording {
 // read back. A recording without a sound or a camera skips their steps.
 enum class FinishStep : std::uint8_t { Screen, Sound, Camera, Stopping, Files };
 
+class Recorder;
+
+// The part of a recording's start that is the disk's alone: the folder made ready (missing or
+// empty, else OutputExists), its log open and the finish's room held. A stalled disk holds it
+// for as long as it stalls; nothing of it waits on a device or another program.
+class RecordingFolder final {
+ public:
+  [[nodiscard]] static vl::Result<RecordingFolder, RecordingError> prepare(const std::filesystem::path& dir);
+  // The start will not come: the log is closed and the folder removed.
+  static void discard(RecordingFolder folder);
+
+  RecordingFolder(RecordingFolder&&) noexcept;
+  RecordingFolder& operator=(RecordingFolder&&) noexcept;
+  ~RecordingFolder();  // the folder stays as it is
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  friend class Recorder;
+  RecordingFolder(std::filesystem::path dir, RecordingLog log, FinishReserve reserve);
+  std::filesystem::path dir_;
+  std::optional<RecordingLog> log_;
+  std::optional<FinishReserve> reserve_;
+};
+
 class Recorder final {
  public:
   // `camera`: a camera reader the caller opened already (the camera bubble's); used when it is
@@ -90,6 +119,10 @@ class Recorder final {
   [[nodiscard]] static vl::Result<Recorder, RecordingError> start(RecordingOptions options,
                                                                   std::shared_ptr<CameraRecorder> camera);
   [[nodiscard]] static vl::Result<Recorder, RecordingError> start(RecordingOptions options,
+                                                                  std::shared_ptr<CameraRecorder> camera,
+                                                                  RecorderParts parts);
+  // The rest of the start, in a folder prepared for `options.output_dir`; a failure removes it.
+  [[nodiscard]] static vl::Result<Recorder, RecordingError> start(RecordingFolder folder, RecordingOptions options,
                                                                   std::shared_ptr<CameraRecorder> camera,
                                                                   RecorderParts parts);
 

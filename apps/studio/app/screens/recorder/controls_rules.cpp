@@ -28,7 +28,7 @@ Decision decide(const FrameInput& in) {
   Decision d;
   switch (in.phase) {
     case PhaseKind::Countdown:
-      if (!countdown_shown(in.total_ms, in.remaining_ms, in.camera_starting)) d.step = Step::Launch;
+      if (!countdown_shown(in.total_ms, in.remaining_ms, in.camera_starting) && !in.disk_waiting) d.step = Step::Launch;
       else if (in.cancel_clicked || in.escape) d.step = Step::Cancel;
       return d;
     case PhaseKind::Finishing:

@@ -25,6 +25,7 @@ struct FrameInput {
   std::uint64_t total_ms = 0;      // Countdown
   std::uint64_t remaining_ms = 0;  // Countdown; 0 once the deadline passed
   bool camera_starting = false;
+  bool disk_waiting = false;  // Countdown over, the start's folder still waits on the disk
   vl_capture::RecorderStatus status;  // Recording
   bool escape = false;
   bool cancel_clicked = false;  // the countdown's Cancel
@@ -76,6 +77,12 @@ std::string stop_cause(const vl_capture::RecordingStop& stop);
 // costs far more than the meter's change is worth at a higher rate).
 inline constexpr std::chrono::milliseconds kBarRepaintEvery{100};
 inline constexpr std::chrono::milliseconds kLevelEvery{90};
+
+// The countdown's bar once it is over and the start's folder still waits on the disk, with its
+// Cancel; shown when the wait has lasted this long past the countdown, so that a disk that
+// answers shows nothing of it.
+inline constexpr std::string_view kStartWaitsText = "Waiting for the disk\u2026";
+inline constexpr std::chrono::milliseconds kStartWaitShownAfter{300};
 
 // The line above the bar while a recorder's ffmpeg waits on the disk for long.
 inline constexpr std::string_view kDiskLagsLine = "The disk is not keeping up: the recording goes on";

@@ -1,6 +1,9 @@
 #include "app/screens/recorder/finish_work.h"
 
 #include "app/jobs/interface_wake.h"
+#include "app/screens/recorder/controls_rules.h"
+
+#include <unistd.h>
 
 namespace vorelle::recorder {
 
@@ -9,8 +12,13 @@ std::string finish_progress_text(const FinishProgress& p) {
   return "Finishing the recording: " + p.what + " (" + std::to_string(p.step) + " of " + std::to_string(p.steps) + ")";
 }
 
-FinishWork::FinishWork(std::function<ControlsOutcome(const Tell&)> run) {
+std::string disk_wait_text(std::uint64_t seconds) {
+  return "Waiting for the disk: the recording ended at " + controls::timer_text(seconds);
+}
+
+FinishWork::FinishWork(std::function<ControlsOutcome(const Tell&)> run, std::uint64_t ended_at_s) : ended_at_s_(ended_at_s) {
   thread_ = std::thread([this, run = std::move(run)] {
+    tid_ = ::gettid();
     ControlsOutcome out = run([this](FinishProgress p) {
       {
         std::lock_guard lock(mutex_);
@@ -33,6 +41,12 @@ FinishWork::~FinishWork() {
 FinishProgress FinishWork::progress() const {
   std::lock_guard lock(mutex_);
   return progress_;
+}
+
+std::string FinishWork::bar_text() {
+  const pid_t tid = tid_;
+  if (tid != 0 && disk_wait_.waiting(tid, DiskWaitWatch::Clock::now())) return disk_wait_text(ended_at_s_);
+  return finish_progress_text(progress());
 }
 
 std::optional<ControlsOutcome> FinishWork::take() {

@@ -4,6 +4,7 @@
 #include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/launch_rules.h"
 #include "app/screens/recorder/recording_project.h"
+#include "app/screens/recorder/start_work.h"
 #include "vl_capture/discover.h"
 #include "vl_capture/disk_room.h"
 #include "vl_capture/recorder_thread.h"
@@ -31,33 +32,70 @@ RecorderServices system_recorder_services() {
   return s;
 }
 
-std::optional<std::string> refused_for_room(const std::filesystem::path& folder, const RecorderServices& services) {
+std::optional<std::string> refused_for_room(const std::filesystem::path& folder, const RecorderServices& services,
+                                            std::uint64_t held) {
   std::filesystem::path at = folder;
   std::error_code ec;
   while (!std::filesystem::is_directory(at, ec) && at.has_relative_path()) at = at.parent_path();
-  return launch::room_refusal(services.free_bytes ? services.free_bytes(at) : vl_capture::free_bytes(at));
+  std::optional<std::uint64_t> free = services.free_bytes ? services.free_bytes(at) : vl_capture::free_bytes(at);
+  if (free) *free += held;
+  return launch::room_refusal(free);
 }
 
-ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services) {
-  // Another program may have taken the room during the countdown.
-  if (auto refused = refused_for_room(s.folder, services)) return outcome::Stopped{std::move(*refused)};
+std::shared_ptr<StartWork> begin_start(const RecordingScreen& s, const RecorderServices& services) {
+  RecorderServices room;
+  room.free_bytes = services.free_bytes;
+  return std::make_shared<StartWork>(s.folder, [folder = s.folder, room] { return refused_for_room(folder, room); });
+}
+
+namespace {
+
+// The countdown is over and the folder ready: the recorders' start handed to the start's thread.
+ControlsOutcome go(RecordingScreen& s, StartWork& work, const RecorderServices& services) {
+  // Another program may have taken the room during the countdown; the folder holds the finish's
+  // share of it already.
+  if (auto refused = refused_for_room(s.folder, services, vl_capture::kFinishReserveBytes)) {
+    work.leave();
+    return outcome::Stopped{std::move(*refused)};
+  }
   const vl_capture::DiscoveredSources sources = services.discover();
   auto options = launch::recorder_options(s.request, s.folder, sources.displays,
                                           services.own_windows ? services.own_windows() : std::vector<std::uint32_t>{});
-  if (!options) return outcome::Stopped{options.error()};
+  if (!options) {
+    work.leave();
+    return outcome::Stopped{options.error()};
+  }
   std::shared_ptr<vl_capture::CameraRecorder> camera = s.camera ? s.camera->open_camera : nullptr;
   // The window still shows the countdown: it leaves the screen until the first picture is
-  // taken (the start waits for it) and comes back with the controls bar in the next frame.
-  if (services.hide_window) services.hide_window();
+  // taken (the start waits for it) and comes back with the controls bar in the frame after.
+  if (services.hide_window) {
+    services.hide_window();
+    s.window_hidden = true;
+  }
   vl_capture::RecorderParts parts = vl_capture::system_recorder_parts();
   if (services.free_bytes) parts.free_bytes = services.free_bytes;
-  auto recorder = vl_capture::Recorder::start(std::move(*options), std::move(camera), std::move(parts));
-  if (!recorder) {
-    if (services.show_window) services.show_window();
-    return outcome::Stopped{"starting the recorder: " + recorder.error().fmt()};
-  }
-  s.window_hidden = services.hide_window != nullptr;
-  s.phase = phase::Recording{std::move(*recorder)};
+  work.go([options = std::move(*options), camera = std::move(camera),
+           parts = std::move(parts)](vl_capture::RecordingFolder folder) mutable -> StartWork::Started {
+    auto recorder = vl_capture::Recorder::start(std::move(folder), std::move(options), std::move(camera), std::move(parts));
+    if (!recorder) return vl::Err("starting the recorder: " + recorder.error().fmt());
+    return std::move(*recorder);
+  });
+  return outcome::Continue{};
+}
+
+}  // namespace
+
+ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services) {
+  auto& countdown = std::get<phase::Countdown>(s.phase);
+  if (!countdown.start) countdown.start = begin_start(s, services);
+  const std::shared_ptr<StartWork> work = countdown.start;
+  if (auto failed = work->folder_failed()) return outcome::Stopped{std::move(*failed)};
+  if (!work->folder_ready()) return outcome::Continue{};  // the bar tells the wait
+  if (!work->gone()) return go(s, *work, services);
+  auto started = work->take();
+  if (!started) return outcome::Continue{};
+  if (!*started) return outcome::Stopped{std::move(started->error())};
+  s.phase = phase::Recording{std::move(**started)};
   return outcome::Continue{};
 }
 
@@ -154,6 +192,7 @@ void start_finish(RecordingScreen& s, const RecorderServices& services, std::opt
                                                                          vl_capture::process_time_ms()) /
                                                        1000,
                                                    0.0)));
+  const std::uint64_t ended_at_s = job.seconds;
   s.phase = phase::Finishing{std::make_shared<FinishWork>([job = std::move(job), stop](const FinishWork::Tell& tell) {
     const std::uint64_t seconds = job.seconds;
     HandedOff handed = finish_into_project(job, tell);
@@ -178,7 +217,7 @@ void start_finish(RecordingScreen& s, const RecorderServices& services, std::opt
         stopped->message = cause + ", and the recording could not be kept: " + stopped->message.value_or("");
     }
     return std::move(out);
-  })};
+  }, ended_at_s)};
 }
 
 }  // namespace

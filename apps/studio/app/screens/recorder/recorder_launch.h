@@ -1,14 +1,15 @@
 #pragma once
 // The two steps of the recording controls that talk to the rest of the system in bulk: starting
-// the Recorder when the countdown is over (on the interface thread, inside one frame), and
-// finishing it and making the project package the shell opens (on a thread of its own, see
-// finish_work.h).
+// the Recorder (its folder made while the countdown runs, its recorders once it is over, both on
+// a thread of its own, see start_work.h), and finishing it and making the project package the
+// shell opens (on a thread of its own, see finish_work.h).
 
 #include "app/screens/recorder/recording_screen.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,11 +30,17 @@ struct RecorderServices {
 RecorderServices system_recorder_services();
 
 // Why a recording into `folder` (or the nearest of its parents that exists) cannot start for lack
-// of room, in words; nothing when its disk has the room. Asked before the countdown, and again
-// as it ends.
-std::optional<std::string> refused_for_room(const std::filesystem::path& folder, const RecorderServices& services);
+// of room, in words; nothing when its disk has the room, counting `held` bytes the recording
+// holds there already. Asked before the countdown, as its folder is made, and as it ends.
+// statvfs answers on a frozen disk too.
+std::optional<std::string> refused_for_room(const std::filesystem::path& folder, const RecorderServices& services,
+                                            std::uint64_t held = 0);
 
-// The countdown is over: the phase becomes Recording, or the screen ends with the reason.
+// The start of the screen's recording, its folder made at once off the interface thread; the
+// countdown's first frame begins it.
+std::shared_ptr<StartWork> begin_start(const RecordingScreen& s, const RecorderServices& services);
+// A frame once the countdown is over: the recorders' start handed over once the folder is
+// ready, then the phase becomes Recording once they run, or the screen ends with the reason.
 ControlsOutcome launch_recorder(RecordingScreen& s, const RecorderServices& services);
 // Finish clicked or Escape: the Recorder's finish starts on a thread of its own (FinishWork)
 // and the phase becomes Finishing; the package is made and its preview started there, and a

@@ -3,6 +3,8 @@
 #include "app/screens/recorder/controls_rules.h"
 #include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/recorder_launch.h"
+#include "app/screens/recorder/recording_discard.h"
+#include "app/screens/recorder/start_work.h"
 #include "vl_capture/recorder_thread.h"
 #include "widgets/area.h"
 #include "widgets/fonts.h"
@@ -73,20 +75,29 @@ std::uint64_t remaining_ms(const phase::Countdown& c) {
   return std::uint64_t(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const phase::Countdown& c,
-                                      const RecorderServices& services) {
+ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const RecorderServices& services) {
+  phase::Countdown& c = std::get<phase::Countdown>(s.phase);
+  // The folder is made while the countdown runs; a start refused meanwhile ends the screen now.
+  if (!c.start) c.start = begin_start(s, services);
+  if (auto failed = c.start->folder_failed()) return outcome::Stopped{std::move(*failed)};
   controls::FrameInput in;
   in.phase = PhaseKind::Countdown;
   in.total_ms = c.total_ms;
   in.remaining_ms = remaining_ms(c);
   in.camera_starting = s.camera && s.camera->starting();
-  if (controls::countdown_shown(in.total_ms, in.remaining_ms, in.camera_starting)) {
-    const ui::Rect digit = square_at(b.x0, b.y);
-    b.painter.fill_rect(digit, 2, b.p.colors[role::Danger]);
-    text_centred(b.painter, digit.center(), 15, ui::kOpaqueWhite,
-                 std::to_string(controls::countdown_digit(in.remaining_ms)));
-    text_left_centre(b.painter, {b.x0 + 38, b.y}, 13.5f, b.p.colors[role::Inverse],
-                     in.camera_starting && in.remaining_ms == 0 ? "Starting camera\u2026" : "Recording starts\u2026");
+  const bool counting = controls::countdown_shown(in.total_ms, in.remaining_ms, in.camera_starting);
+  in.disk_waiting = !counting && !c.start->folder_ready() && Clock::now() - c.deadline >= controls::kStartWaitShownAfter;
+  if (counting || in.disk_waiting) {
+    if (counting) {
+      const ui::Rect digit = square_at(b.x0, b.y);
+      b.painter.fill_rect(digit, 2, b.p.colors[role::Danger]);
+      text_centred(b.painter, digit.center(), 15, ui::kOpaqueWhite,
+                   std::to_string(controls::countdown_digit(in.remaining_ms)));
+    }
+    const std::string_view said = in.disk_waiting                              ? controls::kStartWaitsText
+                                  : in.camera_starting && in.remaining_ms == 0 ? "Starting camera\u2026"
+                                                                               : "Recording starts\u2026";
+    text_left_centre(b.painter, {b.x0 + (counting ? 38.0f : 8.0f), b.y}, 13.5f, b.p.colors[role::Inverse], said);
     const ui::Rect cancel{{b.x0 + 216, b.y - 14}, {b.x0 + 280, b.y + 14}};
     in.cancel_clicked = hud_button(b, cancel, "cancel-countdown", "Cancel (Esc)").clicked;
     text_centred(b.painter, cancel.center(), 13, b.p.colors[role::Inverse], "Cancel");
@@ -94,18 +105,16 @@ ControlsOutcome countdown_branch(Bar& b, RecordingScreen& s, const phase::Countd
   }
   switch (controls::decide(in).step) {
     case controls::Step::Launch: return launch_recorder(s, services);
-    case controls::Step::Cancel: return outcome::Stopped{};
+    case controls::Step::Cancel:
+      c.start->leave();  // the folder goes once the disk lets it
+      return outcome::Stopped{};
     default: return outcome::Continue{};
   }
 }
 
 void start_over(RecordingScreen& s) {
   auto& running = std::get<phase::Recording>(s.phase);
-  vl_capture::Recorder recorder = std::move(running.recorder);
-  s.phase = phase::Finishing{};
-  vl_capture::Recorder::cancel(std::move(recorder));
-  std::error_code ignored;
-  std::filesystem::remove_all(s.folder, ignored);
+  discard_recording(std::move(running.recorder), s.folder);
   s.level_history.clear();
   s.phase = phase::Countdown{3000, Clock::now() + std::chrono::seconds(3)};
 }
@@ -193,12 +202,10 @@ ControlsOutcome apply_decision(Bar& b, RecordingScreen& s, phase::Recording& run
   }
   if (d.add_marker) recorder.add_marker();
   switch (d.step) {
-    case controls::Step::Delete: {
-      vl_capture::Recorder taken = std::move(recorder);
+    case controls::Step::Delete:
+      discard_recording(std::move(recorder), s.folder);
       s.phase = phase::Finishing{};
-      vl_capture::Recorder::cancel(std::move(taken));
       return outcome::Stopped{};
-    }
     case controls::Step::StartOver:
       start_over(s);
       return outcome::Continue{};
@@ -266,10 +273,12 @@ double recorded_ms(const RecordingScreen& s) {
   return std::max(controls::recorded_ms(r.info(), r.running_session_start_ms(), vl_capture::process_time_ms()), 0.0);
 }
 
-ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Context& ctx,
-                                        const RecorderServices& services) {
+namespace {
+
+ControlsOutcome controls_frame(RecordingScreen& s, ui::Rect area, ui::Context& ctx, const RecorderServices& services) {
   // This frame draws the controls bar where the countdown was.
-  if (std::exchange(s.window_hidden, false) && services.show_window) services.show_window();
+  if (!std::holds_alternative<phase::Countdown>(s.phase) && std::exchange(s.window_hidden, false) && services.show_window)
+    services.show_window();
   if (s.camera) {
     camera_bubble::show(*s.camera, ctx);
     // A finish under way ends the screen itself: its outcome holds the project it makes.
@@ -297,7 +306,7 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
   if (auto* finishing = std::get_if<phase::Finishing>(&s.phase)) {
     if (finishing->work)
       if (auto done = finishing->work->take()) return std::move(*done);
-    finishing_text = finishing->work ? finish_progress_text(finishing->work->progress()) : "Finishing\u2026";
+    finishing_text = finishing->work ? finishing->work->bar_text() : "Finishing\u2026";
     half_width = std::max(half_width, b.painter.measure_text(13.5f, finishing_text).x / 2 + 18);
   }
   b.rect = controls::bar_rect(area, half_width);
@@ -309,10 +318,8 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
   b.y = b.rect.center().y;
 
   switch (kind) {
-    case PhaseKind::Countdown: {
-      const phase::Countdown c = std::get<phase::Countdown>(s.phase);
-      return countdown_branch(b, s, c, services);
-    }
+    case PhaseKind::Countdown:
+      return countdown_branch(b, s, services);
     case PhaseKind::Recording:
       return recording_branch(b, s, services);
     case PhaseKind::Finishing:
@@ -320,6 +327,17 @@ ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Contex
       return outcome::Continue{};
   }
   return outcome::Continue{};
+}
+
+}  // namespace
+
+ControlsOutcome recording_controls(RecordingScreen& s, ui::Rect area, ui::Context& ctx,
+                                        const RecorderServices& services) {
+  ControlsOutcome out = controls_frame(s, area, ctx, services);
+  // A screen that ends while the window is away for the recorders' start brings it back.
+  if (!std::holds_alternative<outcome::Continue>(out) && std::exchange(s.window_hidden, false) && services.show_window)
+    services.show_window();
+  return out;
 }
 
 }  // namespace vorelle::recorder

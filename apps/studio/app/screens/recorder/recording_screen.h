@@ -25,12 +25,15 @@ namespace vorelle::recorder {
 using Clock = std::chrono::steady_clock;
 
 class FinishWork;
+class StartWork;
 
 namespace phase {
-// Waiting before the Recorder starts; `total_ms` 0 means no countdown.
+// Waiting before the Recorder starts; `total_ms` 0 means no countdown. The start runs meanwhile
+// (none before the countdown's first frame).
 struct Countdown {
   std::uint64_t total_ms = 0;
   Clock::time_point deadline;
+  std::shared_ptr<StartWork> start = nullptr;
 };
 // A recording exists; its sessions may be running or paused.
 struct Recording {
@@ -61,7 +64,8 @@ struct RecordingScreen {
   // The pause or resume failure's line above the bar while it shows; the shell keeps it in
   // the window's region with the bar.
   ui::Rect error_line_rect = base::kNotLaidOut;
-  // The window left the screen for the first picture; the next frame brings it back.
+  // The window left the screen for the recorders' first picture: the frame after the start
+  // brings it back, as does any frame that ends the screen before (a failed start, the camera).
   bool window_hidden = false;
   // Held while the screen lives: another program with the same data folder records nothing.
   std::optional<RecordingLock> lock = std::nullopt;

@@ -4,7 +4,9 @@
 #include "app/screens/recorder/finish_work.h"
 #include "app/screens/recorder/recording_controls.h"
 #include "app/screens/recorder/recording_start.h"
+#include "app/screens/recorder/start_work.h"
 #include "support/kit_frames.h"
+#include "support/on_screen.h"
 #include "support/own_disk.h"
 #include "support/xvfb.h"
 #include "widgets/area.h"
@@ -18,6 +20,7 @@
 #include "vl_session/edit_session.h"
 
 #include "ffmpeg_killer.h"
+#include "loop_disk.h"
 #include "package_fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,8 @@
 #include <signal.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -252,6 +257,17 @@ struct ControlsFrames {
   std::optional<RecordingScreen> screen;
   RecorderServices services;
   ControlsOutcome outcome = outcome::Continue{};
+
+  // Frames until the start, which runs on its own thread, is over: the recording runs or the
+  // screen has ended.
+  void until_started() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    do {
+      frames.frame();
+      if (!std::holds_alternative<phase::Countdown>(screen->phase) || !ended_with<outcome::Continue>()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < until);
+  }
 };
 
 // Frames until the finish that runs on its own thread hands out its outcome.
@@ -262,6 +278,14 @@ void frames_until_finished(ControlsFrames& f) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     f.frames.frame();
   }
+}
+
+// Frames until `seen` holds of one, each frame's return checked by the test's own time limit.
+bool frames_until(ControlsFrames& f, const std::function<bool()>& seen) {
+  return testing::eventually([&] {
+    f.frames.frame();
+    return seen();
+  }, std::chrono::seconds(60));
 }
 
 fs::path test_dir(const std::string& name) {
@@ -322,7 +346,8 @@ TEST(RecordingControls, EscapeInTheCountdownLeavesNothing) {
   f.frames.frame({ui::ev::Key{ui::key::Escape, true}});
   ASSERT_TRUE(f.ended_with<outcome::Stopped>());
   EXPECT_EQ(f.stop_message(), "(none)");
-  EXPECT_FALSE(fs::exists(folder));
+  // The folder made while the countdown ran goes on the start's own thread.
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(folder); })) << "the folder stayed";
 }
 
 TEST(RecordingControls, FinishingShowsItsOwnShortBar) {
@@ -339,7 +364,7 @@ TEST(RecordingControls, NoDisplayEndsTheScreenWithItsMessage) {
   ControlsFrames f;
   f.services.discover = [] { return vl_capture::DiscoveredSources{}; };
   f.screen = screen_in(test_dir("no-display") / "Area", area_request(0));
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(f.ended_with<outcome::Stopped>());
   EXPECT_EQ(f.stop_message(), "no display found");
 }
@@ -383,7 +408,7 @@ struct LiveRecording : ::testing::Test {
 
 TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
   f.screen = screen_in(dir / "Area 2026-01-02 10.11.12", area_request(0));
-  f.frames.frame();  // the countdown is off: the first frame starts the Recorder
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("0:00"));
@@ -466,7 +491,7 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
 // read from the finish itself.
 TEST_F(LiveRecording, TheBarTellsHowFarTheFinishHasCome) {
   f.screen = screen_in(dir / "Area 1", area_request(0));
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(1500);
   f.frames.click(kFinish);
@@ -503,7 +528,7 @@ TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
   f.services.hide_window = [&] { calls.push_back("hide"); };
   f.services.show_window = [&] { calls.push_back("show"); };
   f.screen = screen_in(dir / "Area 1", area_request(0));
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   EXPECT_EQ(calls, (std::vector<std::string>{"hide"}));
   f.frames.frame();
@@ -511,15 +536,51 @@ TEST_F(LiveRecording, TheWindowIsAwayForTheFirstPicture) {
   f.frames.frame();
   EXPECT_EQ(calls.size(), 2u);
 
-  // A start that fails puts the window back at once, for the start screen.
+  // A start whose folder cannot be made ends before the window leaves the screen.
   ControlsFrames failing;
   failing.services = f.services;
   calls.clear();
   std::ofstream(dir / "a file");  // no folder can be made inside it
   failing.screen = screen_in(dir / "a file" / "Area 2", area_request(0));
-  failing.frames.frame();
+  failing.until_started();
   ASSERT_TRUE(failing.ended_with<outcome::Stopped>());
+  EXPECT_TRUE(calls.empty()) << calls.front();
+
+  // Recorders that fail to start once the window is away bring it back with the screen's end.
+  ControlsFrames off_screen;
+  off_screen.services = f.services;
+  calls.clear();
+  recorder::RecordingRequest beyond = area_request(0);
+  beyond.region = recorder::RecordingRequest::Region{20000, 20000, 320, 240};
+  off_screen.screen = screen_in(dir / "Area 3", beyond);
+  off_screen.until_started();
+  ASSERT_TRUE(off_screen.ended_with<outcome::Stopped>());
+  EXPECT_TRUE(off_screen.stop_message().starts_with("starting the recorder: ")) << off_screen.stop_message();
   EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(dir / "Area 3"); })) << "the failed start left its folder";
+
+  // So does a camera that fails while the recorders start.
+  ControlsFrames camera_fails;
+  camera_fails.services = f.services;
+  calls.clear();
+  camera_fails.screen = screen_in(dir / "Area 4", area_request(0));
+  camera_fails.screen->camera.emplace();
+  ASSERT_TRUE(frames_until(camera_fails, [&] { return !calls.empty(); }));
+  ASSERT_TRUE(std::holds_alternative<phase::Countdown>(camera_fails.screen->phase));
+  camera_fails.screen->camera->error = "the camera went away";
+  camera_fails.frames.frame();
+  ASSERT_TRUE(camera_fails.ended_with<outcome::Stopped>());
+  EXPECT_EQ(camera_fails.stop_message(), "Camera: the camera went away");
+  EXPECT_EQ(calls, (std::vector<std::string>{"hide", "show"}));
+}
+
+// How many recordings' starts the log in `folder` tells: one for a folder made anew.
+int starts_logged(const fs::path& folder) {
+  std::ifstream in(folder / vl_capture::kLogFileName);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  int n = 0;
+  for (auto at = log.find("] Recorder started."); at != std::string::npos; at = log.find("] Recorder started.", at + 1)) ++n;
+  return n;
 }
 
 TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
@@ -527,7 +588,7 @@ TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   recorder::RecordingRequest r = area_request(10000);
   f.screen = screen_in(folder, r);
   f.screen->phase = phase::Countdown{10000, Clock::now()};  // the count is over
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   EXPECT_TRUE(fs::exists(folder));
   wait_recorded(300);
@@ -539,19 +600,19 @@ TEST_F(LiveRecording, StartOverGivesThreeSecondsAndDeleteRemovesTheFolder) {
   EXPECT_EQ(c->total_ms, 3000u);
   EXPECT_GE(c->deadline - clicked, std::chrono::milliseconds(3000));
   EXPECT_LE(c->deadline - Clock::now(), std::chrono::milliseconds(3000));
-  EXPECT_FALSE(fs::exists(folder));
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("Recording starts\u2026"));
 
-  // Past the countdown the same folder is recorded again; Delete removes it.
-  f.screen->phase = phase::Countdown{3000, Clock::now()};
-  f.frames.frame();
+  // Past the countdown the same folder is recorded again, by the start the countdown began, once
+  // the first recording's is gone; Delete removes it.
+  std::get<phase::Countdown>(f.screen->phase).deadline = Clock::now();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
-  EXPECT_TRUE(fs::exists(folder));
+  EXPECT_EQ(starts_logged(folder), 1) << "the folder holds more than the new recording";
   f.frames.click(kDelete);
   ASSERT_TRUE(f.ended_with<outcome::Stopped>());
   EXPECT_EQ(f.stop_message(), "(none)");
-  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(folder); })) << "the deleted recording's folder stayed";
 }
 
 std::uintmax_t bytes_under(const fs::path& dir) {
@@ -665,7 +726,7 @@ TEST_F(LiveRecording, ADiskThatFillsStopsTheRecordingWhileItCanFinish) {
     return std::uint64_t(std::max<std::intmax_t>(free_now(), 0));
   };
   f.screen = screen_in(dir / "Area 1", area_request(0));
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(2500);
   ASSERT_TRUE(f.ended_with<outcome::Continue>()) << f.stop_message();
@@ -699,7 +760,7 @@ TEST_F(LiveRecording, ADiskAnotherProgramFillsKeepsTheRecordingWithEveryTrack) {
   recorder::RecordingRequest request = area_request(0);
   request.microphone_id = "Synthetic Microphone";
   f.screen = screen_in(dir / "Area 1", request);
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(2500);
   ASSERT_TRUE(f.ended_with<outcome::Continue>()) << f.stop_message();
@@ -741,7 +802,7 @@ TEST_F(LiveRecording, ADiskWithoutTheRoomToFinishRefusesTheStart) {
   const testing::DiskFiller filler(dir / "another program's file", 4 << 20, 0);
   const fs::path folder = dir / "Area 1";
   f.screen = screen_in(folder, area_request(0));
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(f.ended_with<outcome::Stopped>());
   EXPECT_TRUE(f.stop_message().starts_with("There is not enough free space to record: the disk of the recordings has 4."))
       << f.stop_message();
@@ -749,12 +810,181 @@ TEST_F(LiveRecording, ADiskWithoutTheRoomToFinishRefusesTheStart) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
+// The recordings' disk frozen as the recording starts: the frames go on, and once the countdown
+// is over the bar says it waits on the disk, with its Cancel. A Cancel ends the screen at once;
+// the start, left, removes the folder it makes once the disk thaws, and starts no recorder.
+// The disk frozen as a running recording is stopped: the bar says the finish waits on it and
+// when the recording ended, and the finish ends with the thaw.
+struct FrozenRecordingDisk {
+  explicit FrozenRecordingDisk(const fs::path& dir) {
+    auto made = vl_capture::testing::LoopDisk::make(dir, 256);
+    if (made) disk.emplace(std::move(*made));
+    else why = made.error();
+  }
+  ~FrozenRecordingDisk() {
+    if (disk) (void)disk->thaw();
+  }
+  std::optional<vl_capture::testing::LoopDisk> disk;
+  std::string why;
+};
+
+bool painted_starting_with(const ControlsFrames& f, std::string_view start) {
+  for (const auto& t : f.painted.all<ui::shape::Text>())
+    if (t.text.starts_with(start)) return true;
+  return false;
+}
+
+TEST_F(LiveRecording, AStartOnAFrozenDiskSaysSoAndItsCancelLeavesNothing) {
+  FrozenRecordingDisk frozen(dir);
+  if (!frozen.disk) GTEST_SKIP() << frozen.why;
+  const fs::path folder = frozen.disk->folder() / "Area 1";
+  ASSERT_TRUE(frozen.disk->freeze());
+  f.screen = screen_in(folder, area_request(0));
+  ASSERT_TRUE(frames_until(f, [&] { return f.painted_text("Waiting for the disk\u2026"); }))
+      << "the bar never said it waits on the disk";
+  EXPECT_TRUE(f.painted_text("Cancel"));
+  EXPECT_TRUE(std::holds_alternative<phase::Countdown>(f.screen->phase));
+  const std::shared_ptr<StartWork> start = std::get<phase::Countdown>(f.screen->phase).start;
+  ASSERT_TRUE(start);
+  f.frames.click({f.screen->controls_rect.min.x + 8 + 248, kY});
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>()) << "Cancel did not end the screen";
+  EXPECT_EQ(f.stop_message(), "(none)");
+  EXPECT_FALSE(start->ended()) << "the start ended on a frozen disk";
+  ASSERT_TRUE(frozen.disk->thaw());
+  EXPECT_TRUE(testing::eventually([&] { return start->ended(); })) << "the left start never ended";
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(vl_capture::testing::our_ffmpeg_with("channel-1-display").empty()) << "a recorder runs";
+}
+
+// A Cancel while the disk holds the start, and a new start within the same second, which names
+// the same folder: after the thaw the left start removes only what it made, and the new one
+// records into a folder of its own making and finishes.
+TEST_F(LiveRecording, ACancelledStartAndANewOneOfTheSameFolderKeepApart) {
+  FrozenRecordingDisk frozen(dir);
+  if (!frozen.disk) GTEST_SKIP() << frozen.why;
+  f.services.projects_dir = [&] { return frozen.disk->folder() / "Projects"; };
+  const fs::path folder = frozen.disk->folder() / "Area 1";
+  ASSERT_TRUE(frozen.disk->freeze());
+  f.screen = screen_in(folder, area_request(0));
+  ASSERT_TRUE(frames_until(f, [&] { return f.painted_text("Waiting for the disk\u2026"); }));
+  const std::shared_ptr<StartWork> left = std::get<phase::Countdown>(f.screen->phase).start;
+  f.frames.click({f.screen->controls_rect.min.x + 8 + 248, kY});
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>()) << "Cancel did not end the screen";
+
+  f.outcome = outcome::Continue{};
+  f.screen = screen_in(folder, area_request(0));
+  ASSERT_TRUE(frames_until(f, [&] { return f.painted_text("Waiting for the disk\u2026"); }));
+  ASSERT_TRUE(frozen.disk->thaw());
+  ASSERT_TRUE(frames_until(f, [&] { return !std::holds_alternative<phase::Countdown>(f.screen->phase) || !f.ended_with<outcome::Continue>(); }));
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  EXPECT_TRUE(testing::eventually([&] { return left->ended(); })) << "the left start never ended";
+  wait_recorded(1000);
+  EXPECT_EQ(starts_logged(folder), 1);
+  f.frames.click(kFinish);
+  frames_until_finished(f);
+  ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+  auto opened = vl_project::open_package(std::get<outcome::Finished>(f.outcome).package);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(opened->recording);
+  EXPECT_EQ(opened->recording->sessions.size(), 1u);
+}
+
+TEST_F(LiveRecording, AStopOnAFrozenDiskSaysTheFinishWaitsOnItAndWhenTheRecordingEnded) {
+  FrozenRecordingDisk frozen(dir);
+  if (!frozen.disk) GTEST_SKIP() << frozen.why;
+  f.services.projects_dir = [&] { return frozen.disk->folder() / "Projects"; };
+  f.screen = screen_in(frozen.disk->folder() / "Area 1", area_request(0));
+  f.until_started();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(1500);
+  ASSERT_TRUE(frozen.disk->freeze());
+  f.frames.click(kFinish);
+  ASSERT_TRUE(frames_until(f, [&] { return painted_starting_with(f, "Waiting for the disk: the recording ended at 0:0"); }))
+      << "the bar never said the finish waits on the disk";
+  EXPECT_TRUE(f.ended_with<outcome::Continue>());
+  ASSERT_TRUE(frozen.disk->thaw());
+  frames_until_finished(f);
+  EXPECT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
+}
+
+// A frame that waits on the frozen disk would wait for ever: the disk is thawed from another
+// thread once a minute has passed with the frame not back, which the test tells as a fault.
+struct ThawIfHeld {
+  explicit ThawIfHeld(vl_capture::testing::LoopDisk& disk)
+      : watch([this, &disk] {
+          std::unique_lock lock(mutex);
+          if (changed.wait_for(lock, std::chrono::seconds(60), [&] { return back; })) return;
+          held = true;
+          (void)disk.thaw();
+        }) {}
+  ~ThawIfHeld() { (void)back_in_time(); }
+  // The frame is back; true when it came back on a disk that was still frozen.
+  bool back_in_time() {
+    if (watch.joinable()) {
+      {
+        std::lock_guard lock(mutex);
+        back = true;
+      }
+      changed.notify_all();
+      watch.join();
+    }
+    return !held;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool back = false, held = false;
+  std::thread watch;
+};
+
+// Start over and Delete on a frozen disk answer at once: the old recording is cancelled and its
+// folder removed as the disk lets them, the new start's countdown runs meanwhile and records
+// into the same folder once the old one is gone, and a deleted recording's folder goes with the
+// thaw, no recorder left running.
+TEST_F(LiveRecording, StartOverAndDeleteOnAFrozenDiskAnswerAtOnce) {
+  FrozenRecordingDisk frozen(dir);
+  if (!frozen.disk) GTEST_SKIP() << frozen.why;
+  const fs::path folder = frozen.disk->folder() / "Area 1";
+  f.screen = screen_in(folder, area_request(0));
+  f.until_started();
+  ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
+  wait_recorded(500);
+
+  ASSERT_TRUE(frozen.disk->freeze());
+  {
+    ThawIfHeld watch(*frozen.disk);
+    f.frames.click(kRestart);
+    ASSERT_TRUE(watch.back_in_time()) << "Start over waited on the disk";
+  }
+  ASSERT_TRUE(std::holds_alternative<phase::Countdown>(f.screen->phase));
+  std::get<phase::Countdown>(f.screen->phase).deadline = Clock::now();
+  ASSERT_TRUE(frames_until(f, [&] { return f.painted_text("Waiting for the disk\u2026"); }))
+      << "the new start did not wait for the old recording's end";
+  ASSERT_TRUE(frozen.disk->thaw());
+  ASSERT_TRUE(frames_until(f, [&] { return std::holds_alternative<phase::Recording>(f.screen->phase); }))
+      << f.stop_message();
+  EXPECT_EQ(starts_logged(folder), 1) << "the folder holds more than the new recording";
+  wait_recorded(500);
+
+  ASSERT_TRUE(frozen.disk->freeze());
+  {
+    ThawIfHeld watch(*frozen.disk);
+    f.frames.click(kDelete);
+    ASSERT_TRUE(watch.back_in_time()) << "Delete waited on the disk";
+  }
+  ASSERT_TRUE(f.ended_with<outcome::Stopped>());
+  EXPECT_EQ(f.stop_message(), "(none)");
+  ASSERT_TRUE(frozen.disk->thaw());
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(folder); })) << "the deleted recording's folder stayed";
+  EXPECT_TRUE(testing::eventually([] { return vl_capture::testing::our_ffmpeg_with("channel-1-display").empty(); }))
+      << "a recorder runs";
+}
+
 // A recorder's ffmpeg killed from outside: the recording stops within a look or two, names the
 // recorder and how its ffmpeg ended, and keeps what was written.
 TEST_F(LiveRecording, ARecorderThatDiesStopsTheRecordingAndIsNamed) {
   const fs::path folder = dir / "Area 1";
   f.screen = screen_in(folder, area_request(0));
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   wait_recorded(2500);
   // A segment closed before the kill, so that there is something to keep.
@@ -819,7 +1049,7 @@ TEST_F(LiveRecording, AHungDisplayRecorderStopsTheRecordingAndKeepsWhatCameBefor
   request.microphone_id = "Synthetic Microphone";
   const auto starting = std::chrono::steady_clock::now();
   f.screen = screen_in(folder, request);
-  f.frames.frame();
+  f.until_started();
   // How long the healthy recorders took to start (the display's first picture): the machine's
   // pace, which the hang's notice is given on top of its 3 s.
   const auto start_took = std::chrono::steady_clock::now() - starting;
@@ -891,7 +1121,7 @@ TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
     ControlsFrames healthy;
     healthy.services = f.services;
     healthy.screen = screen_in(dir / "Area 0", request);
-    healthy.frames.frame();
+    healthy.until_started();
     ASSERT_TRUE(std::holds_alternative<phase::Recording>(healthy.screen->phase)) << healthy.stop_message();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (recorded_ms(*healthy.screen) < 3000 && std::chrono::steady_clock::now() < until) {
@@ -905,7 +1135,7 @@ TEST_F(LiveRecording, AStopDuringAHungMicrophoneFinishesAtOnceAndNamesIt) {
     ASSERT_TRUE(healthy.ended_with<outcome::Finished>()) << healthy.stop_message();
   }
   f.screen = screen_in(folder, request);
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   // The microphone's file begins once its ffmpeg has its first samples, which the writer keeps
   // two seconds back and the synthetic device gives in blocks.
@@ -1010,7 +1240,7 @@ TEST_F(LiveRecording, TheCameraTrackEndsWithItsSession) {
 
 TEST_F(LiveRecording, APauseFailureTextStaysAboveTheBarInTheWindowRegion) {
   f.screen = screen_in(dir / "Area 1", area_request(0));
-  f.frames.frame();
+  f.until_started();
   ASSERT_TRUE(std::holds_alternative<phase::Recording>(f.screen->phase)) << f.stop_message();
   f.screen->control_error = "the display did not pause";
   for (int i = 0; i < 3; ++i) {

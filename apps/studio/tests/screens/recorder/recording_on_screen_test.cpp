@@ -1,17 +1,23 @@
 // The program recording on an X server of the test's own, bare or with a window manager, driven
 // as a person does: a second program started with the same home while a recording runs, and
 // the keys over the alert of a recording that a full disk ended.
+#include "support/disk_waits.h"
+#include "support/kit_frames.h"
 #include "support/on_screen.h"
 #include "support/own_disk.h"
 #include "support/start_bar_items.h"
 #include "support/window_manager.h"
 
 #include "app/base/prefs.h"
+#include "app/screens/recorder/finish_work.h"
 #include "ui/png.h"
 #include "vl_core/testing/proc_files.h"
+#include "widgets/area.h"
+#include "widgets/fonts.h"
 #include "vl_platform/xvfb_server.h"
 
 #include "cpu_cgroup.h"
+#include "loop_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::eventually;
+using testing::interface_waits_on_disk;
+using testing::waits_on_disk;
 using testing::xdotool;
 
 // A program that does not end misses it by far; a loaded machine does not.
@@ -464,6 +472,180 @@ TEST(RecordingOnScreen, EnterAndCtrlQOverTheStartBarsAlert) {
 
 TEST(RecordingOnScreen, TheFinishOnASlowedMachineShowsItsProgress) {
   on_both_displays("slowed-finish", the_finish_on_a_slowed_machine_shows_its_progress);
+}
+
+// The countdown's red square, left of its digit, in the 520 x 110 recording window.
+constexpr int kCountdownRedX = 123, kCountdownRedY = 68;
+// The countdown bar's Cancel, and its row.
+constexpr int kCancelX = 368, kBarY = 78;
+
+// Whether any of the program's processes (its recorders' ffmpeg) records the display.
+bool records_the_display(pid_t program) {
+  for (pid_t pid : tree_of(program)) {
+    const auto argv = vl::testing::read_proc_file(fs::path("/proc") / std::to_string(pid) / "cmdline");
+    if (argv && argv->find("channel-1-display") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The bar's width in a shot of the recording window: the run of pixels that are not the bare
+// screen's black along a row inside the bar, above its text.
+int bar_width(const vl::RgbaImage& img) {
+  const int y = kBarY;
+  if (img.height <= std::uint32_t(y)) return 0;
+  int first = -1, last = -1;
+  for (int x = 0; x < int(img.width); ++x) {
+    const std::uint8_t* p = &img.pixels[(std::size_t(y) * img.width + std::size_t(x)) * 4];
+    if (p[0] + p[1] + p[2] == 0) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// Light pixels (letters) on the bar's row around `x`.
+bool words_at(const vl::RgbaImage& img, int x) {
+  for (int dx = -20; dx <= 20; ++dx)
+    for (int y = kBarY - 6; y <= kBarY + 6; ++y)
+      if (x + dx >= 0 && std::uint32_t(x + dx) < img.width && std::uint32_t(y) < img.height && testing::lit(img, x + dx, y))
+        return true;
+  return false;
+}
+
+// What each thread of the program and of its child processes is doing, for a failure's message.
+std::string thread_states(pid_t program) {
+  std::string out;
+  for (pid_t pid : tree_of(program)) {
+    const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+    for (const pid_t tid : vl::testing::proc_ids(tasks)) {
+      const std::string line = vl::testing::read_proc_file(tasks / std::to_string(tid) / "stat").value_or("");
+      const std::string where = vl::testing::read_proc_file(tasks / std::to_string(tid) / "wchan").value_or("");
+      out += line.substr(0, 60) + " wchan=" + where + "\n";
+    }
+  }
+  return out;
+}
+
+// The width of the bar that says `text`, as the program measures it.
+int bar_width_for(const std::string& text) {
+  testing::KitFrames kit({520, 110});
+  widgets::install_fonts();
+  float measured = 0;
+  kit.body = [&](ui::Context&) { measured = widgets::painter().measure_text(13.5f, text).x; };
+  kit.frame();
+  return int(std::lround(2 * (measured / 2 + 18)));
+}
+
+// The program on a home of a loop-mounted disk the test freezes, as a user meets it. Display
+// clicked on the frozen disk: the countdown shows at once and, once it is over, "Waiting for the
+// disk…" with its Cancel; the Cancel brings the start bar back, whose microphone chip opens its
+// menu, and the left start leaves nothing once the disk thaws. Display again on the frozen disk,
+// thawed during the countdown: the recording runs. A Stop on the frozen disk says the finish
+// waits on it and when the recording ended, and the editor follows the thaw. The interface
+// thread never waits on the disk meanwhile.
+TEST(RecordingOnScreen, AStartAndAFinishOnAFrozenDiskAnswerAndTellTheirWait) {
+  const fs::path base = fs::path(VL_TEST_TMP) / "recording-on-screen" / "frozen-disk";
+  fs::remove_all(base);
+  fs::create_directories(base / "shots");
+  vl_platform::XvfbServer server("1440x900x24");
+  if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+  auto made = vl_capture::testing::LoopDisk::make(base, 256);
+  if (!made) GTEST_SKIP() << made.error();
+  vl_capture::testing::LoopDisk& disk = *made;
+  const fs::path dir = disk.folder(), shots = base / "shots";
+  fs::create_directories(dir / "home");
+  Program program(server.name(), dir, {"VL_TEST_MIC=Synthetic Microphone"});
+  struct ThawFirst {  // a program held by a frozen disk dies only once the disk lets it go
+    vl_capture::testing::LoopDisk& disk;
+    ~ThawFirst() { (void)disk.thaw(); }
+  } thaw_first{disk};
+  ASSERT_TRUE(program.ok());
+  const pid_t pid = program.child().pid();
+  auto shot_of_controls = [&] {
+    const auto w = program.window(520);
+    return w ? program.shot(*w) : vl::RgbaImage{};
+  };
+
+  // Display on the frozen disk: the countdown at once, then the wait with its Cancel.
+  vl::RgbaImage seen;
+  ASSERT_TRUE(program.bar_at_rest(seen)) << "the start bar never came to rest";
+  ASSERT_TRUE(disk.freeze());
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  ASSERT_TRUE(eventually([&] { return red_at(seen = shot_of_controls(), kCountdownRedX, kCountdownRedY); }, 60s))
+      << "no countdown on the frozen disk";
+  (void)ui::write_png(shots / "countdown-frozen.png", seen);
+  EXPECT_TRUE(waits_on_disk(pid)) << "the start's folder did not wait on the frozen disk";
+  EXPECT_FALSE(interface_waits_on_disk(pid)) << "the interface thread waits on the disk";
+  ASSERT_TRUE(eventually([&] {
+    seen = shot_of_controls();
+    return seen.width > 0 && !red_at(seen, kCountdownRedX, kCountdownRedY) && words_at(seen, kCancelX);
+  }, 60s)) << "the countdown never gave way to the wait";
+  ASSERT_TRUE(program.at_rest(520, seen)) << "the wait's bar never came to rest";
+  (void)ui::write_png(shots / "start-waits.png", seen);
+  EXPECT_EQ(bar_width(seen), 296) << "not the countdown's bar";
+  EXPECT_FALSE(interface_waits_on_disk(pid)) << "the interface thread waits on the disk";
+
+  // Cancel: the start bar is back and answers; its microphone chip opens the menu.
+  const auto controls = program.window(520);
+  ASSERT_TRUE(controls);
+  program.click_at(controls->bounds.x + kCancelX, controls->bounds.y + kBarY);
+  const auto bar = program.bar_at_rest(seen);
+  ASSERT_TRUE(bar) << "the start bar did not come back after the Cancel";
+  const auto items = testing::bar_items(seen, bar->bounds.height - 41);
+  ASSERT_GE(items.size(), 10u);
+  const vl::RgbaImage before_menu = seen;
+  program.click_at(bar->bounds.x + items[6].cx(), bar->bounds.y + bar->bounds.height - 41);
+  ASSERT_TRUE(program.at_rest(1200, seen, [&](const vl::RgbaImage& img, const vl_platform::TopLevelWindow&) {
+    return img != before_menu;
+  })) << "the microphone chip opened no menu";
+  (void)ui::write_png(shots / "microphone-menu-frozen.png", seen);
+  EXPECT_FALSE(interface_waits_on_disk(pid)) << "the interface thread waits on the disk";
+  EXPECT_TRUE(waits_on_disk(pid)) << "the left start ended on a frozen disk";
+  program.keys_over(*bar, "Escape");
+  ASSERT_TRUE(program.bar_at_rest(seen));
+  ASSERT_TRUE(disk.thaw());
+  EXPECT_TRUE(eventually([&] { return !waits_on_disk(pid); }, 60s));
+  EXPECT_FALSE(records_the_display(pid)) << "the cancelled start started a recorder";
+
+  // Display on the frozen disk again, thawed during the countdown: the recording runs.
+  ASSERT_TRUE(disk.freeze());
+  ASSERT_NO_FATAL_FAILURE(program.click_display());
+  ASSERT_TRUE(eventually([&] { return red_at(shot_of_controls(), kCountdownRedX, kCountdownRedY); }, 60s))
+      << "no countdown on the frozen disk";
+  ASSERT_TRUE(disk.thaw());
+  ASSERT_NO_FATAL_FAILURE(program.wait_recording(shots / "recording.png"));
+  EXPECT_TRUE(eventually([&] { return entries(recordings_of(dir)) == 1; }, 60s)) << "the cancelled start left its folder";
+
+  // A Stop on the frozen disk: the bar tells the finish's wait and when the recording ended.
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(disk.freeze());
+  const auto recording = program.window(520);
+  ASSERT_TRUE(recording);
+  program.click_finish(*recording);
+  ASSERT_TRUE(eventually([&] { return !red_at(shot_of_controls(), kFinishRedX, kFinishRedY); }, 60s))
+      << "the Stop changed nothing";
+  const int told_width = bar_width_for(recorder::disk_wait_text(2));
+  const bool told = eventually([&] { return std::abs(bar_width(seen = shot_of_controls()) - told_width) <= 2; }, 60s);
+  (void)ui::write_png(shots / "finish-waits.png", seen);
+  ASSERT_TRUE(told) << "the bar never told the finish's wait: it is " << bar_width(seen) << " wide, the wait's "
+                    << told_width << "\n"
+                    << thread_states(pid);
+  EXPECT_FALSE(interface_waits_on_disk(pid)) << "the interface thread waits on the disk";
+  ASSERT_TRUE(disk.thaw());
+  ASSERT_TRUE(eventually([&] { return program.window(0).has_value(); }, 120s)) << "no editor after the thaw";
+  vl::RgbaImage editor;
+  ASSERT_TRUE(program.at_rest(program.window(0)->bounds.width, editor, [](const vl::RgbaImage& img, const vl_platform::TopLevelWindow&) {
+    for (std::uint32_t y = 0; y < img.height; y += 4)
+      for (std::uint32_t x = 0; x < img.width; x += 2)
+        if (testing::lit(img, int(x), int(y))) return true;  // the editor's words are drawn
+    return false;
+  })) << "the editor never came to rest";
+  (void)ui::write_png(shots / "editor.png", editor);
+  // The finished recording went into its project, and the cancelled start left nothing.
+  EXPECT_EQ(entries(recordings_of(dir)), 0u);
+  program.let_go_of_the_display();
+  ::kill(pid, SIGTERM);
+  EXPECT_TRUE(program.ended_within(kEndsWithin)) << "the program did not quit";
 }
 
 // Polls `done` finely: the wait for the first picture lasts a fraction of a second.
