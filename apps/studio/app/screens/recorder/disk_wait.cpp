@@ -1,12 +1,13 @@
 #include "app/screens/recorder/disk_wait.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
+#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace vorelle::recorder {
 namespace {
@@ -14,19 +15,27 @@ namespace {
 namespace fs = std::filesystem;
 
 // The state letter and the parent of a /proc stat file, read past the name (which may hold
-// spaces and parentheses); none for a short read.
+// spaces and parentheses); none for a short read or a process gone. Read with the system's
+// calls: a stream's read of a process that ends meanwhile throws.
 struct Stat {
   char state = 0;
   pid_t parent = 0;
 };
 std::optional<Stat> read_stat(const fs::path& file) {
-  std::ifstream in(file);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::array<char, 1024> buffer;  // a stat line is a few hundred bytes
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+  ::close(fd);
+  if (n <= 0) return std::nullopt;
+  const std::string_view text(buffer.data(), std::size_t(n));
   const auto close = text.rfind(')');
-  if (close == std::string::npos || close + 2 >= text.size()) return std::nullopt;
-  std::istringstream rest(text.substr(close + 2));
+  // ") S 1234 ...": the state after the name, then the parent.
+  if (close == std::string_view::npos || close + 4 >= text.size()) return std::nullopt;
   Stat s;
-  if (!(rest >> s.state >> s.parent)) return std::nullopt;
+  s.state = text[close + 2];
+  const std::string_view rest = text.substr(close + 4);
+  if (std::from_chars(rest.data(), rest.data() + rest.size(), s.parent).ec != std::errc()) return std::nullopt;
   return s;
 }
 
