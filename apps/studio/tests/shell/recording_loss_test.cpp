@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-namespace vorelle {
+namespace vorelle::recording_loss {
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,4 +299,4 @@ TEST(RecordingLoss, EveryRoadOutAtEachMomentOfTheStartAndTheFinishUnderAWindowMa
 }
 
 }  // namespace
-}  // namespace vorelle
+}  // namespace vorelle::recording_loss
