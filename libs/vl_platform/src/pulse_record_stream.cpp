@@ -20,6 +20,29 @@ constexpr auto kStalledReader = std::chrono::milliseconds(200);
 // placed later than this past where the count puts it came after samples the server dropped.
 constexpr auto kLossBeyondJitter = std::chrono::milliseconds(30);
 
+// An update whose answer waited for a reader held up (an automatic one too) is no timing to
+// stamp by: its server time and its indexes no longer go together, and fragments stamped from
+// it came seconds early.
+bool late_reply(const pa_timing_info* timing) {
+  return timing && std::chrono::microseconds(timing->transport_usec) > kStalledReader;
+}
+
+// The steady clock's time of a wall-clock time, from readings of the two clocks taken together:
+// a reader held up between them (as a thread held to a sliver of a core is, anywhere) would put
+// the time early by as long as it was held.
+std::chrono::steady_clock::time_point steady_time_of(const timeval& wall) {
+  constexpr auto kTogether = std::chrono::milliseconds(1);
+  std::chrono::steady_clock::time_point at;
+  for (int tries = 0; tries < 8; ++tries) {
+    const auto before = std::chrono::steady_clock::now();
+    const auto age = std::chrono::microseconds(pa_timeval_age(&wall));
+    const auto after = std::chrono::steady_clock::now();
+    at = after - age;
+    if (after - before < kTogether) break;
+  }
+  return at;
+}
+
 AudioError context_error(pa_context* c) { return pulse_error(c ? pa_context_errno(c) : PA_ERR_UNKNOWN); }
 
 // The loop's lock for one scope.
@@ -113,7 +136,7 @@ vl::Result<void, AudioError> PulseRecordStream::play() {
   pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
   if (!op) return vl::Err(context_error(context_));
   pa_operation_unref(op);
-  refresh_timing();
+  refresh_timing(Refresh::Start);
   return {};
 }
 
@@ -126,17 +149,30 @@ vl::Result<void, AudioError> PulseRecordStream::play() {
 // the reads catch up.) A reader held up again before it caught up keeps that first index: had a
 // later update moved it on, all the reader took through a long starvation would follow on from
 // before it, and what the server kept from late in it would be placed by every loss too early.
-void PulseRecordStream::refresh_timing() {
+//
+// A full queue's write index stands still while the capture goes on: an update taken after a
+// stall may count the newest samples it kept as captured at the update, when those captured
+// since were dropped. Once the reads are past its write index, a fresh update (the queue has
+// room again) places what follows, marked as coming after a loss where it is later than the
+// count.
+void PulseRecordStream::refresh_timing(Refresh why) {
   timing_fresh_ = false;
+  refresh_after_stall_ = why == Refresh::AfterStall;
   pa_operation* op = pa_stream_update_timing_info(
       stream_,
       [](pa_stream*, int, void* self) {
         auto* me = static_cast<PulseRecordStream*>(self);
-        me->timing_fresh_ = true;
-        // What the server had queued before this update follows on from what was read before.
         const pa_timing_info* timing = pa_stream_get_timing_info(me->stream_);
-        if (me->next_captured_ && !me->read_on_until_ && timing && !timing->write_index_corrupt)
-          me->read_on_until_ = timing->write_index;
+        if (late_reply(timing)) {  // taken while the reader was held up: asked again
+          me->refresh_timing(me->refresh_after_stall_ ? Refresh::AfterStall : Refresh::Retime);
+          return;
+        }
+        me->timing_fresh_ = true;
+        if (me->refresh_after_stall_ && me->next_captured_ && timing && !timing->write_index_corrupt) {
+          // What the server had queued before this update follows on from what was read before.
+          if (!me->read_on_until_) me->read_on_until_ = timing->write_index;
+          me->retime_from_ = timing->write_index;
+        }
         me->last_read_ = std::chrono::steady_clock::now();
         me->on_readable();
       },
@@ -164,7 +200,7 @@ std::chrono::steady_clock::duration PulseRecordStream::frames_duration(std::size
 void PulseRecordStream::on_readable() {
   const std::size_t frame_bytes = std::size_t(channels_) * sizeof(float);
   const auto arrived = std::chrono::steady_clock::now();
-  if (timing_fresh_ && last_read_ && arrived - *last_read_ > kStalledReader) refresh_timing();
+  if (timing_fresh_ && last_read_ && arrived - *last_read_ > kStalledReader) refresh_timing(Refresh::AfterStall);
   if (!timing_fresh_) return;
   last_read_ = arrived;
   while (pa_stream_readable_size(stream_) > 0) {
@@ -190,11 +226,23 @@ void PulseRecordStream::on_readable() {
       read_on_until_.reset();
       caught_up = true;
     }
+    if (!read_on_until_ && retime_from_ && timing && !timing->read_index_corrupt &&
+        timing->read_index >= *retime_from_) {
+      retime_from_.reset();
+      retimed_ = true;
+      refresh_timing(Refresh::Retime);  // its answer reads on
+      return;
+    }
+    caught_up = caught_up || std::exchange(retimed_, false);
+    if (!read_on_until_ && late_reply(timing)) {
+      refresh_timing(Refresh::AfterStall);  // its answer reads on
+      return;
+    }
     if (read_on_until_ && next_captured_) {
       first = *next_captured_;
     } else if (timing && pa_stream_get_latency(stream_, &latency, &negative) == 0) {
       const auto by = std::chrono::microseconds(latency);
-      const auto at = now - std::chrono::microseconds(pa_timeval_age(&timing->timestamp));
+      const auto at = steady_time_of(timing->timestamp);
       // The latency counts the update's trip to us as if the write index were that much older,
       // but the update's timestamp is the server's own time of that index: the trip is taken
       // back out. (An update that waited on a starved reader would put every fragment until the

@@ -43,7 +43,10 @@ class PulseRecordStream final : public Stream {
   vl::Result<void, AudioError> connect(const std::string& source, std::size_t frames);
   void on_readable();
   void on_state();
-  void refresh_timing();
+  // Why the timing is asked for: the stream starts, a reader was held up, or its reads are past
+  // where the update after a stall counted to.
+  enum class Refresh { Start, AfterStall, Retime };
+  void refresh_timing(Refresh why);
   void deliver(const float* samples, std::size_t count, std::chrono::steady_clock::time_point first_captured,
                std::chrono::steady_clock::time_point now);
   std::chrono::steady_clock::duration frames_duration(std::size_t frames) const;
@@ -62,6 +65,10 @@ class PulseRecordStream final : public Stream {
   bool timing_fresh_ = false;
   // After a stall, the stream's byte index up to which fragments follow on from the last one.
   std::optional<std::int64_t> read_on_until_;
+  // The write index of the last update after a stall: past it, a fresh update places fragments.
+  std::optional<std::int64_t> retime_from_;
+  bool refresh_after_stall_ = false;  // the update asked for follows a stall
+  bool retimed_ = false;              // the next fragment is the first a fresh update places
   std::optional<std::chrono::steady_clock::time_point> last_read_;
   bool after_loss_ = false;  // the next fragment delivered comes after a loss
 };
