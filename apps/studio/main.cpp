@@ -1,6 +1,7 @@
 // Vorelle: starts the one window (the start bar) and hands it to the application.
 #include "ui/disk_writer.h"
 #include "app/base/icon.h"
+#include "app/screens/recorder/folder_turn.h"
 #include "app/shell/app.h"
 #include "app/shell/usage.h"
 #include "ui/png.h"
@@ -52,6 +53,11 @@ int main(const std::vector<std::string>& args) {
     for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
     std::fprintf(stderr, "vorelle: the window has closed; waiting for the disk to take what is still being written (%s)\n",
                  list.c_str());
+  });
+  // A recording's start or removal still under way ends as it would have with the window open:
+  // what it made is removed, the recorders that came up are cancelled.
+  recorder::FolderTurn::wait_all_over(std::chrono::seconds(1), [] {
+    std::fputs("vorelle: the window has closed; waiting for a recording's start to end and remove what it made\n", stderr);
   });
   // No preview writer outlives main. A picture not yet drawn is given up, as drawing it would
   // hold the end for seconds on a busy machine: the start bar draws it when it next shows the

@@ -5,6 +5,7 @@
 #include "app/base/prefs.h"
 #include "app/screens/recorder/recorder_launch.h"
 #include "app/screens/recorder/recording_controls.h"
+#include "app/screens/recorder/start_work.h"
 #include "vl_core/log.h"
 
 #include <cstdio>
@@ -24,6 +25,12 @@ std::string seconds_text(double ms) {
 void App::keep_recording_at_quit() {
   auto* shown = std::get_if<screens::screen::Recording>(&screen_);
   if (!shown) return;
+  // A start not yet over is left: it removes what it made, or cancels the recorders that came
+  // up, on its own thread, which the program's end waits for.
+  if (auto* countdown = std::get_if<recorder::phase::Countdown>(&shown->screen.phase)) {
+    if (countdown->start) countdown->start->leave();
+    return;
+  }
   const std::filesystem::path folder = shown->screen.folder;
   // As the stop button: the recorders stop and close their files, the metadata is written
   // finished, and the project is made; a finish under way is waited for. The editor is not

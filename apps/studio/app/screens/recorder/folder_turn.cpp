@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace vorelle::recorder {
 namespace {
@@ -50,6 +51,27 @@ void FolderTurn::end() {
   std::lock_guard lock(t.mutex);
   const auto at = t.last.find(folder_);
   if (at != t.last.end() && at->second.number == number_) t.last.erase(at);
+}
+
+void FolderTurn::wait_all_over(std::chrono::milliseconds tell_after, const std::function<void()>& tell) {
+  const auto tell_at = std::chrono::steady_clock::now() + tell_after;
+  bool told = false;
+  for (;;) {
+    std::vector<std::shared_future<void>> open;
+    {
+      Turns& t = turns();
+      std::lock_guard lock(t.mutex);
+      for (const auto& [folder, last] : t.last) open.push_back(last.over);
+    }
+    if (open.empty()) return;
+    for (const std::shared_future<void>& over : open) {
+      if (!told && over.wait_until(tell_at) == std::future_status::timeout) {
+        told = true;
+        if (tell) tell();
+      }
+      over.wait();
+    }
+  }
 }
 
 void FolderTurn::wait() const {

@@ -6,8 +6,10 @@
 // ones before it at that folder are over, so that no start uses or removes a folder another one
 // made. The interface thread only queues.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 
 namespace vorelle::recorder {
@@ -26,6 +28,10 @@ class FolderTurn {
   void wait() const;
   // The turn is over: the next one at the folder goes on.
   void end();
+
+  // Waits until every turn queued so far, at every folder, is over: the program's end, so that
+  // no start or removal is cut off half-way. `tell` is called once if that takes `tell_after`.
+  static void wait_all_over(std::chrono::milliseconds tell_after, const std::function<void()>& tell);
 
  private:
   FolderTurn() = default;

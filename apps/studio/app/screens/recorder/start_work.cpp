@@ -2,6 +2,7 @@
 
 #include "app/jobs/interface_wake.h"
 #include "app/screens/recorder/folder_turn.h"
+#include "vl_core/log.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +26,8 @@ struct StartWork::Shared {
 };
 
 namespace {
+
+constexpr const char* kLog = "vorelle::recorder";
 
 // The start's thread: it holds what it shares with the screen, which may be gone by its end.
 void run_start(const std::shared_ptr<StartWork::Shared>& s, const std::filesystem::path& dir,
@@ -55,6 +58,7 @@ void run_start(const std::shared_ptr<StartWork::Shared>& s, const std::filesyste
   if (s->left) {
     lock.unlock();
     if (started) vl_capture::Recorder::cancel(std::move(*started));
+    else vl::log::warn(kLog, "The start of a recording that was left failed: " + started.error());
     return;
   }
   s->started.emplace(std::move(started));

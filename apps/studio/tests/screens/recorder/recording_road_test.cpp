@@ -981,7 +981,9 @@ TEST_F(RecordingRoad, EscapeInTheCountdownLeavesNoFolderAndDeleteRemovesIt) {
   std::this_thread::sleep_for(300ms);
   run({"key", "Escape"});
   ASSERT_TRUE(wait_for([&] { return main_width() == 1200; })) << "the start bar did not come back";
-  EXPECT_FALSE(entry_starting(recordings(), "Display ").has_value());
+  // The countdown's folder is made, and removed, off the interface thread.
+  EXPECT_TRUE(wait_for([&] { return !entry_starting(recordings(), "Display ").has_value(); }))
+      << "the countdown left its folder";
 
   ASSERT_TRUE(wait_for([&] { return bar_left().has_value(); }));
   click_tile(0);
@@ -990,7 +992,7 @@ TEST_F(RecordingRoad, EscapeInTheCountdownLeavesNoFolderAndDeleteRemovesIt) {
   std::this_thread::sleep_for(1s);
   click_at(bar_button(kB + 121).x, bar_button(0).y);  // delete
   ASSERT_TRUE(wait_for([&] { return main_width() == 1200; }));
-  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(wait_for([&] { return !fs::exists(folder); })) << "Delete left the recording's folder";
   EXPECT_FALSE(fs::exists(projects()));
 }
 
