@@ -233,7 +233,10 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         // window's close into going back to the start screen).
         screenshot_taken = true;
       }
-      if (shown) swap_buffers(w);
+      if (shown) {
+        swap_buffers(w);
+        ctx.shown_at = std::chrono::steady_clock::now();
+      }
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
         save_memory(o.memory_file, memory_handed);
