@@ -42,5 +42,8 @@ set(VL_DESKTOP_SUITES
 # grabber, sound server and click player run ahead of ordinary work (real-time turns); anything
 # beside them takes those turns, which no user's machine sees with its one recording at a time:
 # the quiet one wants a quiet machine, the busy one the load it makes itself on every core.
+# The preview's sync test loads the program's two cores with busy loops of its own, and its
+# grabber and sound server run ahead of them.
 set(VL_SERIAL_SUITES
-    vl_capture.RecordingSync)
+    vl_capture.RecordingSync
+    vorelle.PreviewSync)
