@@ -234,8 +234,11 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         screenshot_taken = true;
       }
       if (shown) {
-        swap_buffers(w);
+        // Stamped once the picture is drawn, as the swap takes it: a swap may go on waiting for
+        // the display's refresh after the picture is out, and that wait is time on screen.
+        glFinish();
         ctx.shown_at = std::chrono::steady_clock::now();
+        swap_buffers(w);
       }
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
