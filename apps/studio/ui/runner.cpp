@@ -234,11 +234,12 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         screenshot_taken = true;
       }
       if (shown) {
-        // Stamped once the picture is drawn, as the swap takes it: a swap may go on waiting for
-        // the display's refresh after the picture is out, and that wait is time on screen.
+        // Stamped once the swap has handed the drawn picture to the display: the picture is on
+        // screen from then, not from before the swap, whose copy to the display takes 3-6 ms
+        // here and longer on a busy machine.
         glFinish();
-        ctx.shown_at = std::chrono::steady_clock::now();
         swap_buffers(w);
+        ctx.shown_at = std::chrono::steady_clock::now();
       }
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
