@@ -486,6 +486,8 @@ TEST(PreviewSync, ThePictureMeetsItsSoundOnALoadedMachine) {
   std::printf("%s\n", figures.c_str());
   SCOPED_TRACE(figures);
   ASSERT_GE(starts.size(), std::size_t(kFlashes) * 3 / 4) << played.tones.size() << " tones";
+  // The counting half tells each frame's time on screen: a strip that missed it tells nothing.
+  ASSERT_GT(shown.size(), starts.size() * 3) << "pictures seen to change";
   ASSERT_GE(corrected.size(), std::size_t(kFlashes) * 3 / 2) << starts.size() << " flashes, " << ends.size() << " ends, "
                                                              << played.tones.size() << " tones";
   EXPECT_LE(std::fabs(mean(corrected)), bound) << "mean tone minus picture";
