@@ -36,14 +36,14 @@ set(VL_DESKTOP_SUITES
     vorelle.AudioScreens
     vorelle.LookScreens
     vorelle.NarrationScreens
-    vorelle.PhotoPanelScreens)
+    vorelle.PhotoPanelScreens
+    # The preview played on a display of its own, its picture and sound grabbed: it measures
+    # against the pace its own run had, so the lighter suites may run beside it
+    vorelle.PreviewSync)
 
 # The suites that run with nothing else at all. The sync tests each make a whole recording whose
 # grabber, sound server and click player run ahead of ordinary work (real-time turns); anything
 # beside them takes those turns, which no user's machine sees with its one recording at a time:
 # the quiet one wants a quiet machine, the busy one the load it makes itself on every core.
-# The preview's sync test loads the program's two cores with busy loops of its own, and its
-# grabber and sound server run ahead of them.
 set(VL_SERIAL_SUITES
-    vl_capture.RecordingSync
-    vorelle.PreviewSync)
+    vl_capture.RecordingSync)
