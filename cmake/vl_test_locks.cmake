@@ -36,7 +36,10 @@ set(VL_DESKTOP_SUITES
     vorelle.AudioScreens
     vorelle.LookScreens
     vorelle.NarrationScreens
-    vorelle.PhotoPanelScreens)
+    vorelle.PhotoPanelScreens
+    # The preview played on a display of its own, its picture and sound grabbed: it measures
+    # against the pace its own run had, so the lighter suites may run beside it
+    vorelle.PreviewSync)
 
 # The suites that run with nothing else at all. The sync tests each make a whole recording whose
 # grabber, sound server and click player run ahead of ordinary work (real-time turns); anything

@@ -68,6 +68,10 @@ class Context {
   const std::vector<std::string>& dropped_files() const { return dropped_; }
   std::vector<std::string> hovered_files;
 
+  // When the swap of the last frame drawn on screen returned, its picture drawn (none under a
+  // runner that shows nothing): what a frame drew is on screen from then.
+  std::optional<std::chrono::steady_clock::time_point> shown_at;
+
   // Modal dialogs. Each draws inside a ModalLayer (ui/modal.h). While one was on screen in the
   // frame before, whatever is drawn outside every layer lies behind it and gets no input: keys
   // read as not pressed, the wheel as still, and no widget of interaction() is hovered, pressed

@@ -233,7 +233,14 @@ std::optional<std::string> run_native(const NativeOptions& o, const Creator& cre
         // window's close into going back to the start screen).
         screenshot_taken = true;
       }
-      if (shown) swap_buffers(w);
+      if (shown) {
+        // Stamped once the swap has handed the drawn picture to the display: the picture is on
+        // screen from then, not from before the swap, whose copy to the display takes 3-6 ms
+        // here and longer on a busy machine.
+        glFinish();
+        swap_buffers(w);
+        ctx.shown_at = std::chrono::steady_clock::now();
+      }
       if (o.screenshot && !screenshot_taken) signal->request();
       if (now - last_save >= o.auto_save_interval) {
         save_memory(o.memory_file, memory_handed);

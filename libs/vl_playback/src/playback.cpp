@@ -333,14 +333,17 @@ void Playback::stop() {
   shared_->playing = false;
 }
 
-std::optional<Playback::Playhead> Playback::playhead(PlaybackInstant now) const {
+std::optional<Playback::Playhead> Playback::playhead(PlaybackInstant now, std::chrono::nanoseconds ahead) const {
   if (!has_output() || !has_audio()) return std::nullopt;
   std::lock_guard lock(shared_->mutex);
   Playhead p{shared_->position_ms, shared_->playing};
   if (shared_->clock_anchor && shared_->playing) {
-    const double since = std::chrono::duration<double, std::milli>(now - shared_->clock_anchor->at).count();
+    const double since = std::chrono::duration<double, std::milli>(now + ahead - shared_->clock_anchor->at).count();
+    const double ahead_ms = std::chrono::duration<double, std::milli>(ahead).count();
     // Before the first buffer is heard the anchor lies ahead: the playhead waits at the start.
-    p.ms = std::min(std::max(shared_->clock_anchor->position_ms + since, shared_->started_ms), shared_->position_ms);
+    // A stalled output holds it where its sound ends.
+    p.ms = std::min(std::max(shared_->clock_anchor->position_ms + since, shared_->started_ms),
+                    shared_->position_ms + ahead_ms);
   }
   return p;
 }

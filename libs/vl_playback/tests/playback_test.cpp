@@ -4,6 +4,7 @@
 #include "vl_project/audio_clips.h"
 #include "vl_project/music_clips.h"
 #include "vl_core/testing/dir_lock.h"
+#include "vl_playback/show_delay.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,76 @@ TEST(PlaybackSync, ThePlayheadIsWhereTheSoundHeardIs) {
     // 10 ms a buffer: `buffers` of them filled, the last 40 ms of them still queued.
     ASSERT_NEAR(p.playback.playhead(p.manual->now())->ms, std::max(1000.0, 1000.0 + 10 * buffers - 40), 1e-3)
         << "after " << buffers << " buffers";
+  }
+}
+
+// The preview's frame loop on the stepped clock: each frame chooses its picture at the playhead
+// as far ahead as the show delay says, then drawing it takes `draw` while the sound plays on,
+// and it is on screen from the swap until the next frame's swap, 10 ms of interface later and
+// a draw. Once the delay is measured the picture on screen is the one for the sound heard in
+// the middle of its time there, whatever the output queues and however long a frame takes; a
+// picture whose moment is over by the time it could be shown is skipped, never shown late.
+TEST(PlaybackSync, EachPictureIsTheOneForTheSoundHeardWhileItIsShown) {
+  struct Case {
+    std::string what;
+    int queued_ms;
+    int draw_ms, slower_draw_ms;  // a frame's draw, then from the 60th frame on
+  };
+  const Case cases[] = {
+      {"a quick draw", 40, 20, 20},
+      {"a draw longer than a frame of the picture", 40, 50, 50},
+      {"no queue and a slow draw", 0, 70, 70},
+      {"a long queue", 100, 30, 30},
+      {"a machine that becomes busy", 40, 20, 60},
+  };
+  constexpr double kFrameMs = 1000.0 / 30;  // the recording's pictures
+  MixFixture f("playback-show-delay", 5000);
+  f.clips({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SteppedPlayback p(480);  // 10 ms a buffer
+    p.manual->hold_queued(std::chrono::milliseconds(c.queued_ms));
+    p.playback.load_project(f.input());
+    ASSERT_TRUE(decoded(p.playback));
+    p.playback.start(0);
+    ShowDelay delay;
+    std::optional<ShowDelay::Instant> swapped;
+    constexpr int kBeforeChoiceMs = 10;
+    long last_frame = -1;
+    int checked = 0, skipped = 0, late = 0;
+    double worst = 0;  // ms between a picture and the sound heard in the middle of its time on screen
+    for (int n = 0; n < 500; ++n) {
+      delay.shown(swapped);
+      if (swapped) p.manual->step(kBeforeChoiceMs / 10);  // the interface's frame up to the choice
+      delay.chosen(p.manual->now());
+      const auto picture = p.playback.playhead(p.manual->now(), delay.lead());
+      ASSERT_TRUE(picture);
+      if (!picture->playing || picture->ms > 4000) break;
+      const long frame = std::lround(std::floor(picture->ms / kFrameMs + 1e-6));
+      const int draw = n < 60 ? c.draw_ms : c.slower_draw_ms;
+      p.manual->step(std::size_t(draw / 10));
+      swapped = p.manual->now();
+      const double heard = p.playback.playhead(*swapped)->ms;
+      // The first frames measure the delay, and so do those after the draw slowed down.
+      const int window = int(ShowDelay::kFrames) + 1;
+      const bool settled = n >= window && (n < 60 || n >= 60 + window);
+      if (settled && heard > c.queued_ms + 10) {
+        ++checked;
+        worst = std::max(worst, std::fabs(picture->ms - (heard + (draw + kBeforeChoiceMs) / 2.0)));
+        if (heard >= double(frame + 1) * kFrameMs) ++late;
+        if (frame > last_frame + 1 && last_frame >= 0) skipped += int(frame - last_frame - 1);
+      }
+      last_frame = frame;
+    }
+    EXPECT_GT(checked, 10);
+    EXPECT_LT(worst, 1e-3) << "ms from a picture to the sound heard in the middle of its time on screen";
+    EXPECT_EQ(late, 0) << "of " << checked << " pictures shown after their moment";
+    if (c.slower_draw_ms + kBeforeChoiceMs > kFrameMs) {
+      EXPECT_GT(skipped, 0) << "frames that could not be in time";
+    } else {
+      EXPECT_EQ(skipped, 0) << "frames within a picture's time skip none";
+    }
+    p.playback.stop();
   }
 }
 

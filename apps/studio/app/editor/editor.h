@@ -22,6 +22,7 @@
 #include "vl_capture/sources.h"
 #include "vl_engine/audio_lanes.h"
 #include "vl_playback/playback.h"
+#include "vl_playback/show_delay.h"
 #include "vl_render/compositor.h"
 #include "vl_render/gpu.h"
 #include "vl_session/edit_session.h"
@@ -148,6 +149,9 @@ struct Editor final : EditRefresh, EditorActions {
   double playhead = 0;  // timeline ms
   bool playing = false;
   std::optional<Instant> play_clock;
+  // How long the pictures of playback took to reach the screen: the picture drawn is the one
+  // for the moment it will be there.
+  vl_playback::ShowDelay show_delay;
   std::uint32_t preview_width = 0, preview_height = 1080;
   std::optional<double> preview_rendered_at;
   // Why the picture shown is not the playhead's: a recording that cannot be read there. Shown

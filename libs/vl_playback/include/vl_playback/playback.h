@@ -201,9 +201,11 @@ class Playback {
     double ms = 0;
     bool playing = false;  // false once the callback reached the end
   };
-  // The playhead from the callback's stamps at `now`; none without output or decoded audio,
-  // when the caller's own clock moves the playhead.
-  std::optional<Playhead> playhead(PlaybackInstant now) const;
+  // The playhead from the callback's stamps at `now + ahead`: the sound heard then, as far as
+  // the buffers filled by `now` reach, `ahead` past them (the picture drawn now for the moment
+  // it is shown). None without output or decoded audio, when the caller's own clock moves the
+  // playhead.
+  std::optional<Playhead> playhead(PlaybackInstant now, std::chrono::nanoseconds ahead = {}) const;
 
  private:
   void stop_and_join();

@@ -135,6 +135,10 @@ struct VideoSource {
   // file lacks a segment.
   bool holds(double t_ms, double fps) const;
 
+  // Half a frame at the rate of the last start: a time shows the frame nearest it, so a frame is
+  // shown from this long before its own time.
+  double half_frame_ms() const { return wanted.half_frame; }
+
   // Brings the texture to media time `t_ms` (of the later file that holds it, if any): true when a new frame was written, false when it
   // already showed that frame or no frame came (past the end the last frame stays).
   vl::Result<bool, SessionError> frame_at(const vl_render::Gpu& gpu, double t_ms);

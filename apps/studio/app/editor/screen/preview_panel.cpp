@@ -184,7 +184,10 @@ void refresh_preview(ui::Context& ctx, editor::Editor& ed) {
   std::optional<std::string> failure;
   ed.layer_boxes.clear();
   if (!ed.crop_mode) {
-    if (auto r = ed.session.render_frame(ed.compositor, ed.playhead, ed.preview_width, ed.preview_height); !r)
+    // A time shows the recording's frame nearest it; playing, each frame is to come at its own
+    // time, with its sound, not half a frame before it.
+    const double at = ed.playing ? std::max(ed.playhead - ed.session.screen.half_frame_ms(), 0.0) : ed.playhead;
+    if (auto r = ed.session.render_frame(ed.compositor, at, ed.preview_width, ed.preview_height); !r)
       failure = r.error().text();
     else
       ed.layer_boxes = std::move(*r);

@@ -56,10 +56,15 @@ void stop_engine(editor::Editor& ed) {
   shared->playing = false;
 }
 
+// While playing, the playhead is the sound heard in the middle of this frame's time on screen,
+// as the last frames took from here to their swap and from one to the next: drawn at the sound
+// heard now, the picture came that much after its sound (45-50 ms on a loaded machine).
 void playback_clock(ui::Context& ctx, editor::Editor& ed) {
   if (!ed.playing) return;
+  ed.show_delay.shown(ctx.shown_at);
+  ed.show_delay.chosen(std::chrono::steady_clock::now());
   const editor::Instant now = ed.clock();
-  if (const auto heard = ed.playback.playhead(now)) {
+  if (const auto heard = ed.playback.playhead(now, ed.show_delay.lead())) {
     ed.playhead = heard->ms;
     if (!heard->playing) ed.playing = false;  // the callback reached the end
   } else {
