@@ -45,5 +45,8 @@ set(VL_DESKTOP_SUITES
 # grabber, sound server and click player run ahead of ordinary work (real-time turns); anything
 # beside them takes those turns, which no user's machine sees with its one recording at a time:
 # the quiet one wants a quiet machine, the busy one the load it makes itself on every core.
+# The continuous tone keeps every core busy for a minute, the load it is about; beside other
+# suites it would be theirs as well.
 set(VL_SERIAL_SUITES
-    vl_capture.RecordingSync)
+    vl_capture.RecordingSync
+    vl_capture.ContinuousTone)
