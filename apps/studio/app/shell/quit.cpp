@@ -25,11 +25,17 @@ std::string seconds_text(double ms) {
 void App::keep_recording_at_quit() {
   auto* shown = std::get_if<screens::screen::Recording>(&screen_);
   if (!shown) return;
-  // A start not yet over is left: it removes what it made, or cancels the recorders that came
-  // up, on its own thread, which the program's end waits for.
+  // A start whose recorders are starting is waited for, and what came up is kept as a recording
+  // under way is; one still in its countdown is left: it removes what it made on its own thread,
+  // which the program's end waits for.
   if (auto* countdown = std::get_if<recorder::phase::Countdown>(&shown->screen.phase)) {
-    if (countdown->start) countdown->start->leave();
-    return;
+    const std::shared_ptr<recorder::StartWork> start = countdown->start;
+    std::optional<recorder::StartWork::Started> started = start ? start->wait_and_take() : std::nullopt;
+    if (!started || !*started) {
+      if (start) start->leave();
+      return;
+    }
+    shown->screen.phase = recorder::phase::Recording{std::move(**started)};
   }
   const std::filesystem::path folder = shown->screen.folder;
   // As the stop button: the recorders stop and close their files, the metadata is written

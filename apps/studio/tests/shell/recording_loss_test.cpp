@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -83,6 +84,20 @@ bool has_entry(const fs::path& folder, std::string_view ending = {}) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec))
     if (e.path().string().ends_with(ending)) return true;
+  return false;
+}
+
+// Whether a recording's log in `recordings` says its recorders began to start: the countdown is
+// over (the folder and its log are made while the countdown runs).
+bool recorders_starting(const fs::path& recordings) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(recordings, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() != ".log") continue;
+    std::ifstream in(it->path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("[Recorder] Recorder started") != std::string::npos) return true;
+  }
   return false;
 }
 
@@ -173,10 +188,10 @@ class RecordingRun {
     std::optional<vl_platform::TopLevelWindow> controls;
     ASSERT_TRUE(soon([&] { return (controls = window(520)).has_value(); })) << "no countdown after the click on Display";
     if (moment == Moment::Countdown) {
-      if (has_entry(recordings())) missed_ = "the countdown was over before the test saw it";
+      if (recorders_starting(recordings())) missed_ = "the countdown was over before the test saw it";
       return;
     }
-    ASSERT_TRUE(soon([&] { return has_entry(recordings()); })) << "the recorders never started";
+    ASSERT_TRUE(soon([&] { return recorders_starting(recordings()); })) << "the recorders never started";
     if (moment == Moment::RecorderStart) return;
     vl::RgbaImage seen;
     ASSERT_TRUE(eventually([&] {

@@ -62,6 +62,7 @@ void run_start(const std::shared_ptr<StartWork::Shared>& s, const std::filesyste
     return;
   }
   s->started.emplace(std::move(started));
+  s->changed.notify_all();
   jobs::wake_interface();
   // A Recorder the screen leaves before it takes it is cancelled here, off its thread.
   s->changed.wait(lock, [&] { return s->left || s->taken; });
@@ -117,6 +118,15 @@ void StartWork::go(StartRecorders start) {
 bool StartWork::gone() const {
   std::lock_guard lock(shared_->mutex);
   return shared_->gone;
+}
+
+std::optional<StartWork::Started> StartWork::wait_and_take() {
+  {
+    std::unique_lock lock(shared_->mutex);
+    if (!shared_->gone) return std::nullopt;
+    shared_->changed.wait(lock, [&] { return shared_->started || shared_->taken || shared_->left; });
+  }
+  return take();
 }
 
 std::optional<StartWork::Started> StartWork::take() {

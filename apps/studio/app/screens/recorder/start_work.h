@@ -44,6 +44,9 @@ class StartWork {
   bool gone() const;
   // The Recorder, or why not, once the recorders' start is over; handed out once.
   std::optional<Started> take();
+  // take(), once the recorders' start is over, waiting for it: the program's quit, which keeps a
+  // recording whose recorders came up. None when go() was not called or the start was left.
+  std::optional<Started> wait_and_take();
   // The start is left now (as the destructor does).
   void leave();
   // The start's thread is over: a left start has removed what it made.
