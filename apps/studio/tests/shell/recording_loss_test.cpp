@@ -7,6 +7,7 @@
 // X server of the test's own, bare or with a window manager, driven as a person does.
 #include "support/on_screen.h"
 #include "support/start_bar_items.h"
+#include "support/recording_logs.h"
 #include "support/window_manager.h"
 
 #include "app/base/prefs.h"
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -90,15 +90,7 @@ bool has_entry(const fs::path& folder, std::string_view ending = {}) {
 // Whether a recording's log in `recordings` says its recorders began to start: the countdown is
 // over (the folder and its log are made while the countdown runs).
 bool recorders_starting(const fs::path& recordings) {
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(recordings, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->path().extension() != ".log") continue;
-    std::ifstream in(it->path());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find("[Recorder] Recorder started") != std::string::npos) return true;
-  }
-  return false;
+  return testing::a_recording_log_says(recordings, "[Recorder] Recorder started");
 }
 
 // Polls `done` finely: a moment inside the program's start or finish lasts a fraction of a second.

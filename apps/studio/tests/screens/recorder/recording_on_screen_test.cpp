@@ -6,6 +6,7 @@
 #include "support/on_screen.h"
 #include "support/own_disk.h"
 #include "support/start_bar_items.h"
+#include "support/recording_logs.h"
 #include "support/window_manager.h"
 
 #include "app/base/prefs.h"
@@ -660,15 +661,7 @@ bool soon(const std::function<bool()>& done, std::chrono::seconds limit = 120s) 
 
 // Whether a recording's log in `recordings` says the display's ffmpeg was started.
 bool display_capture_started(const fs::path& recordings) {
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(recordings, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->path().extension() != ".log") continue;
-    std::ifstream in(it->path());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find("[DisplayRecorder] Spawning ffmpeg") != std::string::npos) return true;
-  }
-  return false;
+  return testing::a_recording_log_says(recordings, "[DisplayRecorder] Spawning ffmpeg");
 }
 
 // The display's server killed while the recorders start, the screen recorded by x11grab: the
