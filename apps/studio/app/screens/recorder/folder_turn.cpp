@@ -18,9 +18,11 @@ struct Turns {
   std::uint64_t queued = 0;
   std::map<std::filesystem::path, Last> last;
 };
+// Never destroyed: a left start's thread ends its turn whenever the disk lets it, which may be
+// while the process exits.
 Turns& turns() {
-  static Turns t;
-  return t;
+  static auto* t = new Turns;
+  return *t;
 }
 
 }  // namespace
