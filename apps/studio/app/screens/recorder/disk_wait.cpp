@@ -1,5 +1,7 @@
 #include "app/screens/recorder/disk_wait.h"
 
+#include "vl_capture/process_liveness.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,13 +46,6 @@ bool asleep(const fs::path& stat) {
   return s && s->state == 'D';
 }
 
-bool any_thread_asleep(const fs::path& process) {
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(process / "task", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (asleep(it->path() / "stat")) return true;
-  return false;
-}
-
 }  // namespace
 
 bool sleeps_uninterruptibly(pid_t tid) {
@@ -60,8 +55,12 @@ bool sleeps_uninterruptibly(pid_t tid) {
   for (auto it = fs::directory_iterator("/proc", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = 0;
+    if (std::from_chars(name.data(), name.data() + name.size(), pid).ec != std::errc()) continue;
     const auto s = read_stat(it->path() / "stat");
-    if (s && s->parent == self && any_thread_asleep(it->path())) return true;
+    if (!s || s->parent != self) continue;
+    const auto child = vl_capture::liveness::read_activity(pid);
+    if (child && child->waiting_on_disk) return true;
   }
   return false;
 }
