@@ -40,19 +40,25 @@ function(vl_write_suite_list)
     endif()
     set(name "${prefix}.${suite}")
     set(lock "")
+    # ctest starts the suites with most tests first while it has no times of its own for them
+    # (a fresh build's run). The locked suites go before every other: the ones that run alone
+    # while nothing else has started yet, then the desktop's, whose one-at-a-time chain is the
+    # longest path of the run; the rest fill the other jobs beside it.
+    set(cost ${count_${suite}})
     list(FIND VL_DESKTOP_SUITES "${name}" desktop)
     list(FIND VL_SERIAL_SUITES "${name}" serial)
     if(desktop GREATER -1)
       set(lock " RESOURCE_LOCK desktop")
+      math(EXPR cost "${cost} + 100000")
     elseif(serial GREATER -1)
       set(lock " RUN_SERIAL TRUE")
+      math(EXPR cost "${cost} + 200000")
     endif()
     string(APPEND listed "[==[${name}]==] ")
-    # ctest starts the suites with most tests first while it has no times of its own for them.
     string(APPEND text
       "add_test([==[${name}]==] ${gate_words}[==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_directory}]==] "
-      "LABELS [==[${labels}]==] TIMEOUT ${timeout} COST ${count_${suite}}${lock})\n")
+      "LABELS [==[${labels}]==] TIMEOUT ${timeout} COST ${cost}${lock})\n")
   endforeach()
   string(APPEND text "set(listed_suites ${listed})\n")
   file(WRITE "${list_file}.new" "${text}")
@@ -63,7 +69,7 @@ include("${locks_file}")
 if(NOT EXISTS "${program}")
   add_test("${prefix}.NOT_BUILT" "${prefix}_tests_NOT_BUILT")
 elseif(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR "${locks_file}" IS_NEWER_THAN "${list_file}"
-       OR "${include_file}" IS_NEWER_THAN "${list_file}")
+       OR "${include_file}" IS_NEWER_THAN "${list_file}" OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${list_file}")
   vl_write_suite_list()
 endif()
 if(EXISTS "${list_file}")
