@@ -79,6 +79,27 @@ double largest_gap_s(const fs::path& file) {
   return gap;
 }
 
+// The folder the test's tmpfs goes on, empty. A disk that a crashed run of the same test left
+// mounted there is unmounted first, or the folder could not be emptied.
+fs::path disk_folder() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path stale = fs::path(VL_TEST_TMP) / test->test_suite_name() / test->name() / "disk";
+  if (fs::exists(stale)) (void)vl_platform::run_to_completion(vl_platform::Command{"umount", {"-l", stale.string()}});
+  const fs::path disk = testing::fresh_folder() / "disk";
+  fs::create_directories(disk);
+  return disk;
+}
+
+// The display's recording into `folder`, at 30 pictures a second.
+RecordingOptions display_recording(const fs::path& folder, std::uint32_t monitor) {
+  RecordingOptions o;
+  o.output_dir = folder;
+  o.version = "vorelle-test";
+  o.target = CaptureTarget{CaptureTarget::Display{monitor}};
+  o.fps = 30;
+  return o;
+}
+
 void wait_for(const fs::path& file) {
   const auto until = Clock::now() + std::chrono::seconds(60);
   while (!fs::exists(file) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -103,19 +124,11 @@ void record_on_a_disk_filled(Filled when, FilledRecording& out) {
   ASSERT_TRUE(pulse.ok()) << pulse.log();
   const auto monitors = win::list_monitors();
   ASSERT_FALSE(monitors.empty());
-  // A disk a run that crashed left mounted goes first, or its folder could not be emptied.
-  const fs::path stale = fs::path(VL_TEST_TMP) / "FullDisk" / "EveryTrackIsReadableAndToldAsKept" / "disk";
-  if (fs::exists(stale)) (void)vl_platform::run_to_completion(vl_platform::Command{"umount", {"-l", stale.string()}});
-  const fs::path disk = testing::fresh_folder() / "disk";
-  fs::create_directories(disk);
+  const fs::path disk = disk_folder();
   SmallDisk mounted(disk, "48m");
   ASSERT_TRUE(mounted.ok()) << "the test mounts a tmpfs, which needs root";
 
-  RecordingOptions o;
-  o.output_dir = disk / "recording";
-  o.version = "vorelle-test";
-  o.target = CaptureTarget{CaptureTarget::Display{monitors.front().number}};
-  o.fps = 30;
+  RecordingOptions o = display_recording(disk / "recording", monitors.front().number);
   o.microphone = "default";
   o.camera = "lavfi:testsrc=size=320x240:rate=30";
   auto recorder = Recorder::start(o, nullptr);
@@ -201,18 +214,11 @@ TEST(FullDisk, ACameraBehindAtTheStopKeepsItsBacklogOnADiskFilledAfterIt) {
   ASSERT_TRUE(x.ok());
   const auto monitors = win::list_monitors();
   ASSERT_FALSE(monitors.empty());
-  const fs::path stale = fs::path(VL_TEST_TMP) / "FullDisk" / "ACameraBehindAtTheStopKeepsItsBacklogOnADiskFilledAfterIt" / "disk";
-  if (fs::exists(stale)) (void)vl_platform::run_to_completion(vl_platform::Command{"umount", {"-l", stale.string()}});
-  const fs::path disk = testing::fresh_folder() / "disk";
-  fs::create_directories(disk);
+  const fs::path disk = disk_folder();
   SmallDisk mounted(disk, "60m");
   ASSERT_TRUE(mounted.ok()) << "the test mounts a tmpfs, which needs root";
 
-  RecordingOptions o;
-  o.output_dir = disk / "recording";
-  o.version = "vorelle-test";
-  o.target = CaptureTarget{CaptureTarget::Display{monitors.front().number}};
-  o.fps = 30;
+  RecordingOptions o = display_recording(disk / "recording", monitors.front().number);
   o.camera = "lavfi:testsrc=size=1280x720:rate=30";
   auto recorder = Recorder::start(o, nullptr);
   ASSERT_TRUE(recorder) << recorder.error().fmt();

@@ -325,6 +325,17 @@ TEST(PreviewPanel, OneErrorPerPositionAndTheRateOfTheSliceUnderThePlayhead) {
   EXPECT_FALSE(o->status);
 }
 
+// Seeks and draws frames until the preview shows that moment, and one frame more for what is
+// drawn over it.
+void seek_and_draw(Opened& o, EditorFrames& f, double ms) {
+  o->seek(ms);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do f.frame();
+  while (o->preview_rendered_at != ms && std::chrono::steady_clock::now() < until);
+  ASSERT_EQ(o->preview_rendered_at, ms) << "the preview never drew the seek";
+  f.frame();
+}
+
 // A picture the recording cannot give (a segment of its file cut short, or deleted) is named
 // over the preview, the file and the times over which it gives none, as long as the playhead
 // stays there; the status line and the log have it too. A time the file still holds, after the
@@ -341,12 +352,7 @@ TEST(PreviewPanel, APictureTheRecordingCannotGiveIsNamedOverThePreview) {
     EditorFrames f(o);
     auto seek = [&](double ms) {
       o->status.reset();
-      o->seek(ms);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      do f.frame();
-      while (o->preview_rendered_at != ms && std::chrono::steady_clock::now() < until);
-      ASSERT_EQ(o->preview_rendered_at, ms) << "the preview never drew the seek";
-      f.frame();
+      seek_and_draw(o, f, ms);
     };
     struct Case {
       double at;
@@ -382,12 +388,8 @@ TEST(PreviewPanel, ACursorFileThatCannotBeReadIsNamedOverThePreview) {
   open_editor_over_package(o);
   ASSERT_TRUE(o.editor);
   EditorFrames f(o);
-  o->seek(500);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  do f.frame();
-  while (o->preview_rendered_at != 500 && std::chrono::steady_clock::now() < until);
-  ASSERT_EQ(o->preview_rendered_at, 500) << "the preview never drew the seek";
-  f.frame();
+  seek_and_draw(o, f, 500);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(f.has("preview note"));
   EXPECT_EQ(o->preview_note, "The video goes without the cursor's recorded pictures: cursors.json cannot be read (the "
                              "file is cut or damaged).");
@@ -404,12 +406,8 @@ TEST(PreviewPanel, APlaylistWrittenAgainOnOpeningIsNamedOverThePreview) {
   open_editor_over_package(o);
   ASSERT_TRUE(o.editor);
   EditorFrames f(o);
-  o->seek(500);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  do f.frame();
-  while (o->preview_rendered_at != 500 && std::chrono::steady_clock::now() < until);
-  ASSERT_EQ(o->preview_rendered_at, 500) << "the preview never drew the seek";
-  f.frame();
+  seek_and_draw(o, f, 500);
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(f.has("preview note"));
   EXPECT_EQ(o->preview_note, "The recording's screen.m3u8 was made from its whole segments on disk: 4 s.");
   EXPECT_TRUE(o->preview_texture);

@@ -924,6 +924,18 @@ TEST(LeaveQuestion, AWayOutOverARunningExportAsksWhetherToCancelIt) {
   }
 }
 
+// A turn the test runs: its worker is the sender kept in `starts`, so the turn goes on until
+// the test lets `starts` go.
+void start_a_turn_kept_in(Flow& f, agent::AgentPanel& panel, std::vector<agent::TurnStart>& starts) {
+  panel.launch = [&starts](agent::TurnStart s) {
+    starts.push_back(std::move(s));
+    return true;
+  };
+  panel.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
+  panel.queue.push_back("cut the first second");
+  f.frame();
+}
+
 // Ctrl+Q or a close of the window while an agent turn runs asks first, as over an export:
 // keeping it working is the primary button and takes Enter and Escape, the turn going on;
 // stopping it is a danger whose click stops the turn, then the way out goes on.
@@ -944,16 +956,9 @@ TEST(LeaveQuestion, AWayOutDuringAnAgentTurnAsksWhetherToStopIt) {
     const fs::path p = env.package("Demo.vorelle");
     Flow f(projects::default_project_jobs(), p);
     ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
-    // A turn the test runs: its worker is this sender, which never finishes.
     agent::AgentPanel& panel = f.app.editor_panels()->agent;
     std::vector<agent::TurnStart> starts;
-    panel.launch = [&](agent::TurnStart s) {
-      starts.push_back(std::move(s));
-      return true;
-    };
-    panel.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
-    panel.queue.push_back("cut the first second");
-    f.frame();
+    start_a_turn_kept_in(f, panel, starts);
     ASSERT_TRUE(panel.running());
     for (const int key : {ui::key::Enter, ui::key::KeypadEnter, ui::key::Escape}) {
       SCOPED_TRACE(key);
@@ -1001,13 +1006,7 @@ TEST(LeaveQuestion, AnAgentTurnThatEndsUnderTheQuestionTakesItAway) {
     ASSERT_TRUE(f.frames_until([&] { return on_editor(f.app); }));
     agent::AgentPanel& panel = f.app.editor_panels()->agent;
     std::vector<agent::TurnStart> starts;
-    panel.launch = [&](agent::TurnStart s) {
-      starts.push_back(std::move(s));
-      return true;
-    };
-    panel.endpoint = [] { return vl_agent::AgentEndpoint{"http://127.0.0.1:9/agent", "key", "device"}; };
-    panel.queue.push_back("cut the first second");
-    f.frame();
+    start_a_turn_kept_in(f, panel, starts);
     ASSERT_TRUE(panel.running());
     road.take(f);
     f.frame();
