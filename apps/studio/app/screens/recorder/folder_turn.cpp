@@ -55,16 +55,24 @@ void FolderTurn::end() {
   if (at != t.last.end() && at->second.number == number_) t.last.erase(at);
 }
 
+namespace {
+
+// The last turn of each folder not over yet.
+std::vector<std::shared_future<void>> open_turns() {
+  std::vector<std::shared_future<void>> open;
+  Turns& t = turns();
+  std::lock_guard lock(t.mutex);
+  for (const auto& [folder, last] : t.last) open.push_back(last.over);
+  return open;
+}
+
+}  // namespace
+
 void FolderTurn::wait_all_over(std::chrono::milliseconds tell_after, const std::function<void()>& tell) {
   const auto tell_at = std::chrono::steady_clock::now() + tell_after;
   bool told = false;
   for (;;) {
-    std::vector<std::shared_future<void>> open;
-    {
-      Turns& t = turns();
-      std::lock_guard lock(t.mutex);
-      for (const auto& [folder, last] : t.last) open.push_back(last.over);
-    }
+    const std::vector<std::shared_future<void>> open = open_turns();
     if (open.empty()) return;
     for (const std::shared_future<void>& over : open) {
       if (!told && over.wait_until(tell_at) == std::future_status::timeout) {
@@ -73,6 +81,16 @@ void FolderTurn::wait_all_over(std::chrono::milliseconds tell_after, const std::
       }
       over.wait();
     }
+  }
+}
+
+bool FolderTurn::all_over_within(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const std::vector<std::shared_future<void>> open = open_turns();
+    if (open.empty()) return true;
+    for (const std::shared_future<void>& over : open)
+      if (over.wait_until(until) == std::future_status::timeout) return false;
   }
 }
 

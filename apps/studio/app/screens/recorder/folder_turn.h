@@ -32,6 +32,9 @@ class FolderTurn {
   // Waits until every turn queued so far, at every folder, is over: the program's end, so that
   // no start or removal is cut off half-way. `tell` is called once if that takes `tell_after`.
   static void wait_all_over(std::chrono::milliseconds tell_after, const std::function<void()>& tell);
+  // Whether every turn queued so far is over within `limit`: a test program's end, which must
+  // not outlast a turn that never ends.
+  static bool all_over_within(std::chrono::milliseconds limit);
 
  private:
   FolderTurn() = default;
