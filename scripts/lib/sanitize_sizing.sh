@@ -10,10 +10,12 @@ sizing_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The sanitizer makes tests about this much slower until this run has measured its own figure.
 asan_test_factor_default=3
 
-# The tests the sanitized phase leaves to the main phase, as a ctest -E pattern: the sync test
-# measures timing with every core busy; the sanitizer's slowdown on top measures nothing of the
-# recorder.
-asan_left_out='\.RecordingSync$'
+# The tests the sanitized phase leaves to the main phase, as a ctest -E pattern: the recording's
+# sync and its continuous tone measure sound against time with every core busy, and the
+# preview's sync what the eye and ear get on a loaded machine; the sanitizer's slowdown on top
+# measures nothing of the recorder or the player. Their code runs sanitized in the recorder's
+# and the player's own suites.
+asan_left_out='\.(RecordingSync|ContinuousTone|PreviewSync)$'
 
 # The groups in the order they are given up last to first: each library's tests from the lowest
 # layer up, then the application's, then the tools' and everything else.
