@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,20 @@ bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
   return true;
 }
 
+// Each ffmpeg still working in `folder`: its state, where it waits and its command line.
+std::string running_ffmpeg(const fs::path& folder) {
+  std::string out;
+  for (const pid_t pid : testing::ffmpeg_in(folder)) {
+    const fs::path entry = fs::path("/proc") / std::to_string(pid);
+    const auto stat = vl::testing::read_proc_stat(entry);
+    std::string args = vl::testing::read_proc_file(entry / "cmdline").value_or("");
+    std::replace(args.begin(), args.end(), '\0', ' ');
+    out += "\n  " + std::to_string(pid) + " " + (stat ? std::string(1, stat->state()) : "gone") + " waiting in " +
+           vl::testing::read_proc_file(entry / "wchan").value_or("?") + ": " + args;
+  }
+  return out;
+}
+
 // The whole segments of a playlist's stem on disk, counted from the first.
 std::size_t whole_segments(const fs::path& playlist) {
   std::size_t n = 0;
@@ -117,7 +132,8 @@ TEST(KilledRecording, EveryTrackReadsToItsLastWholeSegment) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(recorded) << "the recording did not get to its third segments";
   // Its ffmpeg end as their parent goes.
-  ASSERT_TRUE(wait_for([&] { return testing::ffmpeg_in(folder).empty(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(wait_for([&] { return testing::ffmpeg_in(folder).empty(); }, std::chrono::seconds(30)))
+      << "still running 30 s after the kill:" << running_ffmpeg(folder);
 
   const std::vector<fs::path> playlists = {folder / "channel-1-display-0.m3u8", folder / "channel-3-camera-0.m3u8"};
   for (const fs::path& playlist : playlists) {
