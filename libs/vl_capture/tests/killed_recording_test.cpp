@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -85,17 +84,10 @@ bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
   return true;
 }
 
-// Each ffmpeg still working in `folder`: its state, where it waits and its command line.
+// Each ffmpeg still working in `folder`, as a failure names it.
 std::string running_ffmpeg(const fs::path& folder) {
   std::string out;
-  for (const pid_t pid : testing::ffmpeg_in(folder)) {
-    const fs::path entry = fs::path("/proc") / std::to_string(pid);
-    const auto stat = vl::testing::read_proc_stat(entry);
-    std::string args = vl::testing::read_proc_file(entry / "cmdline").value_or("");
-    std::replace(args.begin(), args.end(), '\0', ' ');
-    out += "\n  " + std::to_string(pid) + " " + (stat ? std::string(1, stat->state()) : "gone") + " waiting in " +
-           vl::testing::read_proc_file(entry / "wchan").value_or("?") + ": " + args;
-  }
+  for (const pid_t pid : testing::ffmpeg_in(folder)) out += "\n  " + std::to_string(pid) + " " + vl::testing::describe_process(pid);
   return out;
 }
 

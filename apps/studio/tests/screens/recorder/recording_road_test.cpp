@@ -506,20 +506,12 @@ std::vector<ProcessSeen> descendants(pid_t root) {
   return out;
 }
 
-// Those of `seen` that still run (a zombie has ended).
-// Each process seen that still runs: its name and pid, its state, where it waits and its
-// command line.
+// Those of `seen` that still run (a zombie has ended), as a failure names them.
 std::string still_running(const std::vector<ProcessSeen>& seen) {
   std::string out;
-  for (const ProcessSeen& p : seen) {
-    auto line = stat_of(p.pid);
-    if (!line || line->field(22) != p.started || line->state() == 'Z' || line->state() == 'X') continue;
-    const std::string entry = "/proc/" + std::to_string(p.pid);
-    std::string args = vl::testing::read_proc_file(entry + "/cmdline").value_or("");
-    std::replace(args.begin(), args.end(), '\0', ' ');
-    out += " " + p.name + " (" + std::to_string(p.pid) + ", " + line->state() + " in " +
-           vl::testing::read_proc_file(entry + "/wchan").value_or("?") + ": " + args + ")";
-  }
+  for (const ProcessSeen& p : seen)
+    if (auto line = stat_of(p.pid); line && line->field(22) == p.started && line->state() != 'Z' && line->state() != 'X')
+      out += " " + p.name + " (" + std::to_string(p.pid) + ", " + vl::testing::describe_process(p.pid) + ")";
   return out;
 }
 

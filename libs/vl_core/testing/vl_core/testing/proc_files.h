@@ -98,4 +98,16 @@ inline std::optional<ProcStat> read_proc_stat(const std::filesystem::path& entry
   return line ? ProcStat::parse(*line) : std::nullopt;
 }
 
+// A process as a failure message names it: its state, where it waits and its command line;
+// "gone" once it has ended.
+inline std::string describe_process(pid_t pid) {
+  const std::filesystem::path entry = std::filesystem::path("/proc") / std::to_string(pid);
+  const auto stat = read_proc_stat(entry);
+  if (!stat) return "gone";
+  std::string args = read_proc_file(entry / "cmdline").value_or("");
+  for (char& c : args)
+    if (c == '\0') c = ' ';
+  return std::string(1, stat->state()) + " in " + read_proc_file(entry / "wchan").value_or("?") + ": " + args;
+}
+
 }  // namespace vl::testing
