@@ -1,8 +1,9 @@
-// A recording whose program is killed (kill -9) halfway: the recorders' ffmpeg are told to end
-// as their parent goes, and what they closed must stay readable. The recording runs in a child
+// A recording whose program is killed (kill -9) halfway: the recorders' ffmpeg are killed as
+// their parent goes, and what they wrote must stay readable. The recording runs in a child
 // process, this test program started again on the one test below that records until killed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ffmpeg_killer.h"
@@ -84,11 +87,24 @@ bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
   return true;
 }
 
-// Each ffmpeg still working in `folder`, as a failure names it.
-std::string running_ffmpeg(const fs::path& folder) {
-  std::string out;
-  for (const pid_t pid : testing::ffmpeg_in(folder)) out += "\n  " + std::to_string(pid) + " " + vl::testing::describe_process(pid);
-  return out;
+// The processes `parent` started, each with what it runs, as a failure names them.
+std::vector<std::pair<pid_t, std::string>> children_of(pid_t parent) {
+  std::vector<std::pair<pid_t, std::string>> found;
+  for (const pid_t pid : vl::testing::proc_ids("/proc"))
+    if (auto stat = vl::testing::read_proc_stat(fs::path("/proc") / std::to_string(pid)); stat && stat->parent() == parent)
+      found.emplace_back(pid, vl::testing::describe_process(pid));
+  return found;
+}
+
+// How `pid`, a child of ours, ended, once it has; nothing if it still runs after `limit`.
+std::optional<int> reaped_within(pid_t pid, std::chrono::seconds limit) {
+  const auto until = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (Clock::now() > until) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 // The whole segments of a playlist's stem on disk, counted from the first.
@@ -112,6 +128,12 @@ TEST(KilledRecording, EveryTrackReadsToItsLastWholeSegment) {
   ASSERT_TRUE(pulse.ok()) << pulse.log();
   const fs::path parent = testing::fresh_folder();
   const fs::path folder = parent / "killed";
+  // The recording's ffmpeg come to this program when their parent goes, so that how each of
+  // them ended can be read.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  struct ReapNoMore {
+    ~ReapNoMore() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+  } reap_no_more;
   const pid_t child = start_recording_child(folder);
   ASSERT_GT(child, 0);
   const bool recorded = wait_for(
@@ -119,13 +141,24 @@ TEST(KilledRecording, EveryTrackReadsToItsLastWholeSegment) {
         return fs::exists(folder / "channel-1-display-0-0003.m4s") && fs::exists(folder / "channel-3-camera-0-0003.m4s");
       },
       std::chrono::seconds(60));
+  const std::vector<std::pair<pid_t, std::string>> ffmpeg = children_of(child);
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(recorded) << "the recording did not get to its third segments";
-  // Its ffmpeg end as their parent goes.
-  ASSERT_TRUE(wait_for([&] { return testing::ffmpeg_in(folder).empty(); }, std::chrono::seconds(30)))
-      << "still running 30 s after the kill:" << running_ffmpeg(folder);
+  // Every one of its ffmpeg (the screen's, the camera's reader and writer, the sound's) is killed
+  // as it goes. A signal to end would come once for each of the program's threads as they end,
+  // and at the fourth ffmpeg exits from inside its signal handler, which can wait for ever on a
+  // lock its own cleanup held.
+  EXPECT_EQ(ffmpeg.size(), 4u);
+  std::string not_killed;
+  for (const auto& [pid, what] : ffmpeg) {
+    const std::optional<int> ended = reaped_within(pid, std::chrono::seconds(30));
+    if (!ended) not_killed += "\n  still running 30 s after the kill: " + vl::testing::describe_process(pid);
+    else if (!WIFSIGNALED(*ended) || WTERMSIG(*ended) != SIGKILL)
+      not_killed += "\n  ended by itself (status " + std::to_string(*ended) + "): " + what;
+  }
+  EXPECT_EQ(not_killed, "");
 
   const std::vector<fs::path> playlists = {folder / "channel-1-display-0.m3u8", folder / "channel-3-camera-0.m3u8"};
   for (const fs::path& playlist : playlists) {

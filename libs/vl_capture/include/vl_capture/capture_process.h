@@ -147,14 +147,16 @@ class CaptureProcess {
 
 // Starts `args` after ffmpeg's base command (see ffmpeg_command), with "-nostdin" first
 // unless the process takes keyboard commands, in `working_folder`. Should we die without
-// stopping it, it gets `when_we_end`'s signal: SIGTERM lets ffmpeg close its files, but a
-// process killed whole sends it once for each of its threads the child passes to, and from
-// the second on ffmpeg gives up every write it has begun, its files left empty. An output
-// that is whole on disk at every moment (the HLS segments) is better left by SIGKILL.
+// stopping it, it gets `when_we_end`'s signal, SIGKILL unless asked otherwise. Every output of
+// ours is whole on disk at every moment (the HLS segments, the sound's fragments) or ours to
+// read (the camera's pictures), so nothing is lost by it. SIGTERM would come once for each of
+// our threads the child passes to as we go. From the second on, ffmpeg gives up every write it
+// has begun, its files left empty; at the fourth it exits inside its signal handler, which can
+// wait for ever on the allocator's lock its own cleanup held, a process left behind for good.
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture(
     std::vector<std::string> args, const std::filesystem::path& working_folder, RecordingLog log, std::string component,
     bool capture_stdout, bool accepts_commands, LineWatch watch = {},
-    vl_platform::WhenWeEnd when_we_end = vl_platform::WhenWeEnd::Terminate);
+    vl_platform::WhenWeEnd when_we_end = vl_platform::WhenWeEnd::Kill);
 
 // spawn_capture with standard output captured and no keyboard commands (the camera reader).
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_reader(
@@ -165,7 +167,7 @@ class CaptureProcess {
 [[nodiscard]] vl::Result<CaptureProcess, RecordingError> spawn_capture_from(
     vl_platform::Command base, std::vector<std::string> args, const std::filesystem::path& working_folder,
     RecordingLog log, std::string component, bool capture_stdout, bool accepts_commands, LineWatch watch = {},
-    vl_platform::WhenWeEnd when_we_end = vl_platform::WhenWeEnd::Terminate);
+    vl_platform::WhenWeEnd when_we_end = vl_platform::WhenWeEnd::Kill);
 
 // Splits ffmpeg's error output into lines (line feed, and a carriage return before it,
 // removed) and logs each as "ffmpeg: <line>". Bytes that are not UTF-8 are shown as U+FFFD

@@ -45,7 +45,8 @@ enum class Stream { Null, Pipe };
 // What becomes of a child when this process ends, however it ends.
 enum class WhenWeEnd {
   Kill,         // SIGKILL
-  Terminate,    // SIGTERM: for a child that finishes its output on it (ffmpeg)
+  Terminate,    // SIGTERM, once for each of our threads the child passes to as they end:
+                // only for a child that takes a repeated signal calmly (not ffmpeg)
   KeepRunning,  // nothing: a program given over to the user (a browser, a relaunch of us)
 };
 
