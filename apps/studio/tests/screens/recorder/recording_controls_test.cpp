@@ -383,6 +383,11 @@ struct LiveRecording : ::testing::Test {
       return s;
     };
     f.services.projects_dir = [this] { return dir / "Projects"; };
+    // The machine's disk is shared with other programs. One that takes gigabytes at once (a
+    // build, another run of these tests) counts, for the recorder, as this recording's writing,
+    // and stops it as a disk about to fill. So these recordings see a disk of their own, far
+    // larger than they write; the tests of a disk's room give theirs.
+    f.services.free_bytes = [](const fs::path&) -> std::optional<std::uint64_t> { return std::uint64_t(1) << 40; };
   }
   void TearDown() override {
     unsetenv("VL_WIN_CAPTURE");
@@ -392,9 +397,11 @@ struct LiveRecording : ::testing::Test {
   static constexpr float kY = 78, kX0 = 136.5f + 8;
   static constexpr ui::Vec2 kFinish{kX0 + 14, kY}, kPause{kX0 + 96 + 31, kY}, kMarker{kX0 + 96 + 61, kY},
       kRestart{kX0 + 96 + 91, kY}, kDelete{kX0 + 96 + 121, kY};
+  // Frames until the recording has run `ms`, or the screen has ended: a frame after its end
+  // would take the place of the outcome it ended with.
   void wait_recorded(double ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (recorded_ms(*f.screen) < ms && std::chrono::steady_clock::now() < until) {
+    while (f.ended_with<outcome::Continue>() && recorded_ms(*f.screen) < ms && std::chrono::steady_clock::now() < until) {
       f.frames.frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -464,7 +471,9 @@ TEST_F(LiveRecording, PausedResumedMarkedAndFinishedHasTwoSessions) {
   ASSERT_EQ(recorder().markers().size(), 1u);
   f.frames.frame();
   EXPECT_TRUE(f.painted_text("1"));  // the badge
-  wait_recorded(3000);
+  // A marker in the last second of the video makes no chapter. The frames of a busy machine
+  // may put the click well after 1.6 s, and the video ends a little short of the timer.
+  wait_recorded(recorder().markers()[0] + 2000);
   f.frames.click(kFinish);
   frames_until_finished(f);
   ASSERT_TRUE(f.ended_with<outcome::Finished>()) << f.stop_message();
@@ -799,6 +808,7 @@ TEST_F(LiveRecording, ADiskAnotherProgramFillsKeepsTheRecordingWithEveryTrack) {
 TEST_F(LiveRecording, ADiskWithoutTheRoomToFinishRefusesTheStart) {
   const testing::OwnDisk disk(dir, "60m");
   if (!disk.mounted) GTEST_SKIP() << "no disk of the test's own: mount says " << disk.why;
+  f.services.free_bytes = {};  // the room the system tells of that disk
   const testing::DiskFiller filler(dir / "another program's file", 4 << 20, 0);
   const fs::path folder = dir / "Area 1";
   f.screen = screen_in(folder, area_request(0));
