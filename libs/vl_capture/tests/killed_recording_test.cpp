@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -96,17 +95,6 @@ std::vector<std::pair<pid_t, std::string>> children_of(pid_t parent) {
   return found;
 }
 
-// How `pid`, a child of ours, ended, once it has; nothing if it still runs after `limit`.
-std::optional<int> reaped_within(pid_t pid, std::chrono::seconds limit) {
-  const auto until = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    if (Clock::now() > until) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
 // The whole segments of a playlist's stem on disk, counted from the first.
 std::size_t whole_segments(const fs::path& playlist) {
   std::size_t n = 0;
@@ -153,10 +141,11 @@ TEST(KilledRecording, EveryTrackReadsToItsLastWholeSegment) {
   EXPECT_EQ(ffmpeg.size(), 4u);
   std::string not_killed;
   for (const auto& [pid, what] : ffmpeg) {
-    const std::optional<int> ended = reaped_within(pid, std::chrono::seconds(30));
-    if (!ended) not_killed += "\n  still running 30 s after the kill: " + vl::testing::describe_process(pid);
-    else if (!WIFSIGNALED(*ended) || WTERMSIG(*ended) != SIGKILL)
-      not_killed += "\n  ended by itself (status " + std::to_string(*ended) + "): " + what;
+    int ended = 0;
+    if (!wait_for([&] { return ::waitpid(pid, &ended, WNOHANG) == pid; }, std::chrono::seconds(30)))
+      not_killed += "\n  still running 30 s after the kill: " + vl::testing::describe_process(pid);
+    else if (!WIFSIGNALED(ended) || WTERMSIG(ended) != SIGKILL)
+      not_killed += "\n  ended by itself (status " + std::to_string(ended) + "): " + what;
   }
   EXPECT_EQ(not_killed, "");
 
