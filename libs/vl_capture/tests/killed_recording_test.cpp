@@ -140,7 +140,8 @@ TEST(KilledRecording, EveryTrackReadsToItsLastWholeSegment) {
   // lock its own cleanup held.
   EXPECT_EQ(ffmpeg.size(), 4u);
   std::string not_killed;
-  for (const auto& [pid, what] : ffmpeg) {
+  for (const auto& [one, what] : ffmpeg) {
+    const pid_t pid = one;
     int ended = 0;
     if (!wait_for([&] { return ::waitpid(pid, &ended, WNOHANG) == pid; }, std::chrono::seconds(30)))
       not_killed += "\n  still running 30 s after the kill: " + vl::testing::describe_process(pid);
