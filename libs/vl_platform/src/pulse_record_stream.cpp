@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "pulse_async.h"
 #include "pulse_stream.h"
 
 namespace vl_platform::audio::detail {
@@ -27,36 +28,6 @@ bool late_reply(const pa_timing_info* timing) {
   return timing && std::chrono::microseconds(timing->transport_usec) > kStalledReader;
 }
 
-// The steady clock's time of a wall-clock time, from readings of the two clocks taken together:
-// a reader held up between them (as a thread held to a sliver of a core is, anywhere) would put
-// the time early by as long as it was held.
-std::chrono::steady_clock::time_point steady_time_of(const timeval& wall) {
-  constexpr auto kTogether = std::chrono::milliseconds(1);
-  std::chrono::steady_clock::time_point at;
-  for (int tries = 0; tries < 8; ++tries) {
-    const auto before = std::chrono::steady_clock::now();
-    const auto age = std::chrono::microseconds(pa_timeval_age(&wall));
-    const auto after = std::chrono::steady_clock::now();
-    at = after - age;
-    if (after - before < kTogether) break;
-  }
-  return at;
-}
-
-AudioError context_error(pa_context* c) { return pulse_error(c ? pa_context_errno(c) : PA_ERR_UNKNOWN); }
-
-// The loop's lock for one scope.
-class Locked {
- public:
-  explicit Locked(pa_threaded_mainloop* l) : loop_(l) { pa_threaded_mainloop_lock(loop_); }
-  ~Locked() { pa_threaded_mainloop_unlock(loop_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-
- private:
-  pa_threaded_mainloop* loop_;
-};
-
 }  // namespace
 
 PulseRecordStream::PulseRecordStream(const StreamConfig& config, DataCallback data, ErrorCallback error)
@@ -75,24 +46,13 @@ vl::Result<std::unique_ptr<PulseRecordStream>, AudioError> PulseRecordStream::op
 vl::Result<void, AudioError> PulseRecordStream::connect(const std::string& source, std::size_t frames) {
   const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate_, static_cast<std::uint8_t>(channels_)};
   if (!pa_sample_spec_valid(&spec)) return vl::Err(AudioError{ErrorKind::ConfigNotSupported, ""});
-  loop_ = pa_threaded_mainloop_new();
-  if (!loop_) return vl::Err(pulse_error(PA_ERR_INTERNAL));
-  pa_threaded_mainloop_set_name(loop_, kReaderThreadName);
-  if (pa_threaded_mainloop_start(loop_) < 0) return vl::Err(pulse_error(PA_ERR_INTERNAL));
-  Locked lock(loop_);
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "vorelle");
-  if (!context_) return vl::Err(pulse_error(PA_ERR_INTERNAL));
-  pa_context_set_state_callback(
-      context_, [](pa_context*, void* self) { static_cast<PulseRecordStream*>(self)->on_state(); }, this);
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return vl::Err(context_error(context_));
-  for (;;) {
-    const pa_context_state_t state = pa_context_get_state(context_);
-    if (state == PA_CONTEXT_READY) break;
-    if (!PA_CONTEXT_IS_GOOD(state)) return vl::Err(context_error(context_));
-    pa_threaded_mainloop_wait(loop_);
-  }
-  stream_ = pa_stream_new(context_, "recording", &spec, nullptr);
-  if (!stream_) return vl::Err(context_error(context_));
+  if (auto ok = pulse_.open(
+          kReaderThreadName, [](pa_context*, void* self) { static_cast<PulseRecordStream*>(self)->on_state(); }, this);
+      !ok)
+    return ok;
+  Locked lock(pulse_.loop);
+  stream_ = pa_stream_new(pulse_.context, "recording", &spec, nullptr);
+  if (!stream_) return vl::Err(context_error(pulse_.context));
   pa_stream_set_state_callback(
       stream_, [](pa_stream*, void* self) { static_cast<PulseRecordStream*>(self)->on_state(); }, this);
   pa_stream_set_read_callback(
@@ -101,40 +61,23 @@ vl::Result<void, AudioError> PulseRecordStream::connect(const std::string& sourc
   attr.maxlength = static_cast<std::uint32_t>(-1);
   attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
   attr.fragsize = static_cast<std::uint32_t>(frames * channels_ * sizeof(float));
-  if (pa_stream_connect_record(stream_, source.c_str(), &attr, kRecordFlags) < 0) return vl::Err(context_error(context_));
-  for (;;) {
-    const pa_stream_state_t state = pa_stream_get_state(stream_);
-    if (state == PA_STREAM_READY) return {};
-    if (!PA_STREAM_IS_GOOD(state)) return vl::Err(context_error(context_));
-    pa_threaded_mainloop_wait(loop_);
-  }
+  if (pa_stream_connect_record(stream_, source.c_str(), &attr, kRecordFlags) < 0) return vl::Err(context_error(pulse_.context));
+  return pulse_.wait_ready(stream_);
 }
 
 PulseRecordStream::~PulseRecordStream() {
-  if (!loop_) return;
+  if (!pulse_.loop) return;
   {
-    Locked lock(loop_);
+    Locked lock(pulse_.loop);
     failed_ = true;  // an end of ours is no error
-    if (stream_) {
-      pa_stream_set_read_callback(stream_, nullptr, nullptr);
-      pa_stream_set_state_callback(stream_, nullptr, nullptr);
-      pa_stream_disconnect(stream_);
-      pa_stream_unref(stream_);
-    }
-    if (context_) {
-      pa_context_set_state_callback(context_, nullptr, nullptr);
-      pa_context_disconnect(context_);
-      pa_context_unref(context_);
-    }
   }
-  pa_threaded_mainloop_stop(loop_);
-  pa_threaded_mainloop_free(loop_);
+  pulse_.close(stream_);
 }
 
 vl::Result<void, AudioError> PulseRecordStream::play() {
-  Locked lock(loop_);
+  Locked lock(pulse_.loop);
   pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
-  if (!op) return vl::Err(context_error(context_));
+  if (!op) return vl::Err(context_error(pulse_.context));
   pa_operation_unref(op);
   refresh_timing(Refresh::Start);
   return {};
@@ -183,12 +126,12 @@ void PulseRecordStream::refresh_timing(Refresh why) {
 
 // Wakes the opening thread, and tells a stream or connection that failed once it runs.
 void PulseRecordStream::on_state() {
-  pa_threaded_mainloop_signal(loop_, 0);
-  const bool context_bad = context_ && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
+  pa_threaded_mainloop_signal(pulse_.loop, 0);
+  const bool context_bad = pulse_.context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(pulse_.context));
   const bool stream_bad = stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
   if ((context_bad || stream_bad) && !failed_ && stream_ && pa_stream_get_state(stream_) != PA_STREAM_UNCONNECTED) {
     failed_ = true;
-    error_(context_error(context_));
+    error_(context_error(pulse_.context));
   }
 }
 
@@ -207,7 +150,7 @@ void PulseRecordStream::on_readable() {
     const void* bytes = nullptr;
     std::size_t length = 0;
     if (pa_stream_peek(stream_, &bytes, &length) < 0) {
-      if (!failed_) error_(context_error(context_));
+      if (!failed_) error_(context_error(pulse_.context));
       failed_ = true;
       return;
     }

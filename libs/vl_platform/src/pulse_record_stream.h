@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "pulse_async.h"
 #include "vl_platform/audio.h"
 
 namespace vl_platform::audio::detail {
@@ -55,8 +56,7 @@ class PulseRecordStream final : public Stream {
   std::uint16_t channels_;
   DataCallback data_;
   ErrorCallback error_;
-  pa_threaded_mainloop* loop_ = nullptr;
-  pa_context* context_ = nullptr;
+  PulseConnection pulse_;
   pa_stream* stream_ = nullptr;
   bool failed_ = false;  // the error was told; the loop's thread tells no more
   std::vector<float> silence_;
